@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#include "core/fare_table.h"
+
+#include "platform/runtime_error.h"
+
+#include <limits>
+
+namespace {
+
+int16_t toInt16(const QVariant& value)
+{
+    bool ok = false;
+    const qlonglong v = value.toLongLong(&ok);
+    if (!ok)
+        throw RuntimeError(ErrorCode::TypeMismatch);
+    if (v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max())
+        throw RuntimeError(ErrorCode::Overflow);
+    return static_cast<int16_t>(v);
+}
+
+} // namespace
+
+int16_t FareStop::Fare(int i) const
+{
+    if (!isFareIndex(i))
+        throw RuntimeError(ErrorCode::SubscriptOutOfRange);
+    return Fares[static_cast<size_t>(i - 1)];
+}
+
+void FareStop::setFare(int i, int16_t value)
+{
+    if (!isFareIndex(i))
+        throw RuntimeError(ErrorCode::SubscriptOutOfRange);
+    Fares[static_cast<size_t>(i - 1)] = value;
+}
+
+FareStop& FareTable::operator()(int k)
+{
+    if (!isRecordIndex(k))
+        throw RuntimeError(ErrorCode::SubscriptOutOfRange);
+    return m_records[static_cast<size_t>(k - 1)];
+}
+
+const FareStop& FareTable::operator()(int k) const
+{
+    if (!isRecordIndex(k))
+        throw RuntimeError(ErrorCode::SubscriptOutOfRange);
+    return m_records[static_cast<size_t>(k - 1)];
+}
+
+namespace DataIo {
+
+void SetFare(FareTable& table, int stop, int column, const QVariant& value)
+{
+    FareStop& record = table(stop);
+    if (column == 1)
+        record.Name = value.toString();
+    else if (column == 2)
+        record.TicketNumber = toInt16(value);
+    else
+        record.setFare(column - 2, toInt16(value));
+}
+
+void ClearFareTable(FareTable& table)
+{
+    for (int k = 1; k <= FareTable::kRecordCount; ++k)
+        table(k) = FareStop{};
+}
+
+} // namespace DataIo

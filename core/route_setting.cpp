@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: MIT
+#include "core/route_setting.h"
+
+#include "core/fare_file.h"
+#include "platform/data_path.h"
+#include "platform/message_box.h"
+#include "platform/runtime_error.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <limits>
+
+namespace {
+
+constexpr int kFareCells = 18;
+
+// A failure that has its own message (the two count checks and the missing file).
+struct RouteMessage
+{
+    QString text;
+};
+
+int16_t sectionFromText(const QString& text)
+{
+    // The panel admits at most three digits, so the value always fits 16 bits.
+    int16_t section = static_cast<int16_t>(qMin<qint64>(DisplayText::leadingNumber(text), 32767));
+    if (section == 0)
+        section = 1;
+    if (section >= 301)
+        section = 300;
+    return section;
+}
+
+} // namespace
+
+RouteSetting::RouteSetting(RouteState& route, const CorePorts& ports, DisplayCycle& cycle)
+    : m_route(route), m_ports(ports), m_cycle(cycle)
+{
+}
+
+QString RouteSetting::noDataMessage()
+{
+    return QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります...");
+}
+
+QString RouteSetting::sectionTooLargeMessage()
+{
+    return QStringLiteral("指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.");
+}
+
+QString RouteSetting::fileMissingMessage()
+{
+    return QStringLiteral("指定した系統のデータがありません...");
+}
+
+void RouteSetting::enteredRoute(int index, QString& sectionText)
+{
+    m_route.RouteNumber.clear();
+    sectionText.clear();
+    const PanelPort& panel = m_ports.panel;
+    if (index == 1) {
+        m_route.RouteNumber = panel.Label2(0);
+        sectionText = panel.Label2(2);
+        return;
+    }
+    for (int i = 0; i <= 4; ++i)
+        m_route.RouteNumber += panel.List2(i);
+    for (int i = 0; i <= 2; ++i)
+        sectionText += panel.List3(i);
+}
+
+void RouteSetting::Command1_Click(int index)
+{
+    // 1. Folders; the separator is appended when the path is made (DataPath).
+    const QString fareFolder = m_ports.options.Text2(0);
+    const QString tapeFolder = m_ports.options.Text2(1);
+
+    // 2. The route-setting sound, not waiting.
+    m_ports.sound.PlaySnd(m_ports.options.txtSelectSound(0), QStringLiteral("S1"), 0, 0);
+
+    // 3 and 4. Route and section as entered; they stay even when the setting fails.
+    QString sectionText;
+    enteredRoute(index, sectionText);
+    m_route.SectionNumber = sectionFromText(sectionText);
+
+    // 6. From here on every failure ends in a message box; the file is closed before it.
+    try {
+        loadAndShow(fareFolder, tapeFolder);
+    } catch (const RouteMessage& message) {
+        MsgBox::plain(m_ports.panel.messageOwner(), message.text);
+    } catch (const RuntimeError& error) {
+        MsgBox::plain(m_ports.panel.messageOwner(), error.description());
+    } catch (const std::bad_alloc&) {
+        MsgBox::plain(m_ports.panel.messageOwner(), errorDescription(ErrorCode::OutOfMemory));
+    }
+}
+
+void RouteSetting::loadAndShow(const QString& fareFolder, const QString& tapeFolder)
+{
+    // 5. The file number: the route number without leading zeros.
+    const QString fileNumber = QString::number(DisplayText::leadingNumber(m_route.RouteNumber));
+
+    // 7. The announcements come first and load even when the fare file is missing.
+    m_ports.tape.LoadTapeData(DataPath::withSeparator(tapeFolder), fileNumber);
+
+    // 8. The fare file.
+    const QString path = DataPath::resolve(fareFolder, fileNumber + QStringLiteral(".hy3"));
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw RouteMessage{fileMissingMessage()};
+    if (info.isDir())
+        throw RuntimeError(ErrorCode::PathFileAccessError);
+
+    QList<FareStop> stops;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw RuntimeError(ErrorCode::PathFileAccessError);
+        // 9. The count checks; the file closes (RAII) before any message.
+        const int16_t count = FareFile::readCount(file);
+        if (count == 0)
+            throw RouteMessage{noDataMessage()};
+        if (count == std::numeric_limits<int16_t>::min())
+            throw RuntimeError(ErrorCode::Overflow); // count − 1 does not fit 16 bits
+        if (count - 1 < m_route.SectionNumber)
+            throw RouteMessage{sectionTooLargeMessage()};
+        // 10. The records, then the file is closed.
+        stops = FareFile::readRecords(file, count);
+    }
+
+    // 11. Replace the whole table.
+    DataIo::ClearFareTable(m_route.Table);
+    for (int e = 1; e <= stops.size(); ++e) {
+        const FareStop& stop = stops[e - 1];
+        DataIo::SetFare(m_route.Table, e, 1, stop.Name);
+        DataIo::SetFare(m_route.Table, e, 2, stop.TicketNumber);
+        for (int c = 3; c <= 2 + FareStop::kFareCount; ++c)
+            DataIo::SetFare(m_route.Table, e, c, stop.Fares[static_cast<size_t>(c - 3)]);
+    }
+    m_route.StopCount = static_cast<int16_t>(stops.size());
+    m_route.CurrentStop = m_route.SectionNumber;
+
+    // 12. Lamp test.
+    lampTest();
+
+    // 13. The stepping buttons and the display-clear toggle.
+    m_ports.panel.setControlEnabled(PanelControl::Command2_0, true);
+    m_ports.panel.setControlEnabled(PanelControl::Command2_1, true);
+    m_ports.panel.setControlEnabled(PanelControl::Check1, true);
+
+    // 14. The ticket date.
+    const OptionsPort& options = m_ports.options;
+    if (options.Option4(0) || options.Option4(1))
+        m_route.TicketDate = DisplayText::ticketDate(m_ports.host.now().date());
+    else
+        m_route.TicketDate = options.Label10();
+
+    // 15. The first stop.
+    m_cycle.DispData(m_route.CurrentStop);
+}
+
+void RouteSetting::lampTest()
+{
+    FareDisplayPort& display = m_ports.display;
+    const int16_t mode = display.tsugiwaMode();
+    display.setTsugiwaMode(0);
+    display.setChimei(QStringLiteral("系統選別中"));
+    display.setTsugiwaMode(mode);
+    for (int i = 1; i <= kFareCells; ++i)
+        display.resetDegit(i, true);
+    m_ports.host.processPendingEvents();
+    m_ports.host.holdMilliseconds(kLampTestMilliseconds);
+    for (int i = 1; i <= kFareCells; ++i)
+        display.setDegitValue(i, 0);
+}

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+// The one seam through which every message box of the system is shown. Tests give the next answers
+// and read what was asked; otherwise a real modal box is shown.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace MsgBox {
+
+enum class Icon { None, Information, Warning, Critical, Question };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+
+struct Request
+{
+    QWidget* owner = nullptr;
+    QString text;
+    QString caption; ///< empty: the application's default caption
+    Icon icon = Icon::None;
+    Buttons buttons = Buttons::Ok;
+};
+
+/// Shows the box (or hands it to the test handler) and returns the button pressed.
+Answer show(const Request& request);
+
+/// A plain box with an OK button only, no icon and the default caption.
+void plain(QWidget* owner, const QString& text);
+
+/// The caption a box with an empty caption gets: the application's display name.
+QString defaultCaption();
+
+// --- test seam ---------------------------------------------------------------------------------
+
+/// Queues the answer of the next box; while answers are queued (or a handler is set) no real box is
+/// shown. With nothing queued a test box answers the first button of its set.
+void setNextAnswer(Answer answer);
+
+/// Starts recording: every later box is answered from the queue and kept in shown().
+void beginTestMode();
+void endTestMode();
+bool inTestMode();
+
+/// The boxes shown since beginTestMode() or the last clearShown().
+const QList<Request>& shown();
+void clearShown();
+
+} // namespace MsgBox

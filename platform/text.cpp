@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: MIT
+#include "platform/text.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace {
+
+// One iconv conversion descriptor. iconv_t is not safe to share between threads, so each thread
+// keeps its own pair (see decoder() and encoder()); a failed conversion resets the state.
+class Converter
+{
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (valid())
+            iconv_close(m_cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts as much as it can; returns false on an invalid or incomplete sequence at *in.
+    bool run(const char*& in, size_t& inLeft, QByteArray& out)
+    {
+        char buffer[1024];
+        while (inLeft > 0) {
+            char* outPtr = buffer;
+            size_t outLeft = sizeof buffer;
+            const size_t rc = iconv(m_cd, const_cast<char**>(&in), &inLeft, &outPtr, &outLeft);
+            out.append(buffer, static_cast<qsizetype>(outPtr - buffer));
+            if (rc == static_cast<size_t>(-1)) {
+                if (errno == E2BIG)
+                    continue;
+                iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+Converter& decoder()
+{
+    thread_local Converter cv("UTF-16LE", "CP932");
+    return cv;
+}
+
+Converter& encoder()
+{
+    thread_local Converter cv("CP932", "UTF-16LE");
+    return cv;
+}
+
+QString fromUtf16Bytes(const QByteArray& utf16)
+{
+    return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
+}
+
+} // namespace
+
+namespace Sjis {
+
+QString decode(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    Converter& cv = decoder();
+    QByteArray utf16;
+    utf16.reserve(bytes.size() * 2);
+    const char* in = bytes.data();
+    size_t left = static_cast<size_t>(bytes.size());
+    static const char replacement[2] = {'\xFD', '\xFF'}; // U+FFFD, little-endian
+    while (left > 0) {
+        if (!cv.valid() || !cv.run(in, left, utf16)) {
+            utf16.append(replacement, 2);
+            ++in;
+            --left;
+        }
+    }
+    return fromUtf16Bytes(utf16);
+}
+
+QByteArray encode(QStringView text)
+{
+    QByteArray out;
+    if (text.isEmpty())
+        return out;
+    out.reserve(text.size() * 2);
+    Converter& cv = encoder();
+    // Convert code point by code point on failure only: the fast path converts the whole text.
+    const char* in = reinterpret_cast<const char*>(text.utf16());
+    size_t left = static_cast<size_t>(text.size()) * 2;
+    while (left > 0) {
+        if (cv.valid() && cv.run(in, left, out))
+            break;
+        // Skip one code point (a surrogate pair counts as one) and put the replacement byte.
+        const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(in[0]) |
+                                                    (static_cast<unsigned char>(in[1]) << 8));
+        size_t skip = 2;
+        if (QChar::isHighSurrogate(unit) && left >= 4) {
+            const char16_t next = static_cast<char16_t>(static_cast<unsigned char>(in[2]) |
+                                                        (static_cast<unsigned char>(in[3]) << 8));
+            if (QChar::isLowSurrogate(next))
+                skip = 4;
+        }
+        out.append(kUnencodableByte);
+        in += skip;
+        left -= skip;
+    }
+    return out;
+}
+
+bool canEncode(QStringView text)
+{
+    if (text.isEmpty())
+        return true;
+    Converter& cv = encoder();
+    if (!cv.valid())
+        return false;
+    QByteArray out;
+    const char* in = reinterpret_cast<const char*>(text.utf16());
+    size_t left = static_cast<size_t>(text.size()) * 2;
+    return cv.run(in, left, out);
+}
+
+qsizetype byteLength(QStringView text)
+{
+    return encode(text).size();
+}
+
+QString byteSlice(QStringView text, qsizetype start, qsizetype count)
+{
+    const QByteArray bytes = encode(text);
+    if (start < 1 || count <= 0 || start > bytes.size())
+        return {};
+    const qsizetype first = start - 1;
+    const qsizetype end = qMin(bytes.size(), first + count);
+    // Walk the character boundaries from the start and keep whole characters inside [first, end).
+    QByteArray kept;
+    qsizetype pos = 0;
+    while (pos < end) {
+        const qsizetype width =
+            (Sjis::isLeadByte(static_cast<unsigned char>(bytes[pos])) && pos + 1 < bytes.size()) ? 2 : 1;
+        if (pos >= first && pos + width <= end)
+            kept.append(bytes.constData() + pos, width);
+        pos += width;
+    }
+    return decode(kept);
+}
+
+} // namespace Sjis

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: MIT
+// Runs the converter as a user would.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run hy3tool(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(HY3TOOL_PATH), args);
+    p.waitForFinished(30000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class Hy3ToolTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void demoRoutes_buildDumpBuildIsByteIdentical()
+    {
+        QTemporaryDir dir;
+        for (const QString& route : {QStringLiteral("1"), QStringLiteral("2")}) {
+            const QString csv = QStringLiteral(DEMO_FARES_DIR "/") + route + QStringLiteral(".csv");
+            const QString first = dir.filePath(route + QStringLiteral("a.hy3"));
+            QCOMPARE(hy3tool({QStringLiteral("build"), csv, first}).exitCode, 0);
+            const Run dumped = hy3tool({QStringLiteral("dump"), first});
+            QCOMPARE(dumped.exitCode, 0);
+            const QString again = dir.filePath(route + QStringLiteral("b.csv"));
+            write(again, dumped.out);
+            const QString second = dir.filePath(route + QStringLiteral("b.hy3"));
+            QCOMPARE(hy3tool({QStringLiteral("build"), again, second}).exitCode, 0);
+            QCOMPARE(read(second), read(first));
+            QVERIFY(read(first).size() > 2);
+        }
+    }
+
+    void badCsv_leavesNoOutputAndNamesTheLine()
+    {
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("bad.csv"));
+        write(csv, "a,1,170\nb,2,99999\n");
+        const QString out = dir.filePath(QStringLiteral("bad.hy3"));
+        const Run r = hy3tool({QStringLiteral("build"), csv, out});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("bad.csv:2:"), r.err.constData());
+        QVERIFY(!QFile::exists(out));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("bad.csv")});
+    }
+
+    void damagedHy3_dumpFails()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("1.hy3"));
+        write(path, QByteArray("\x02\x00\x00\x00", 4));
+        const Run r = hy3tool({QStringLiteral("dump"), path});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(!r.err.isEmpty());
+        QVERIFY(r.out.isEmpty());
+    }
+
+    void wrongArguments_printUsage()
+    {
+        const Run r = hy3tool({QStringLiteral("convert")});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.err.contains("usage"));
+    }
+};
+
+QTEST_GUILESS_MAIN(Hy3ToolTest)
+#include "test_hy3tool.moc"

@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: MIT
+#include "tools/hy3tool/fare_csv.h"
+
+#include "platform/text.h"
+
+#include <QStringDecoder>
+
+#include <limits>
+
+namespace FareCsv {
+namespace {
+
+constexpr int kMaxFields = 2 + FareStop::kFareCount;
+
+// Splits one line into fields. Only the first field may be quoted; quotes elsewhere are refused.
+QStringList splitLine(const QString& line, int lineNumber)
+{
+    QStringList fields;
+    QString field;
+    qsizetype i = 0;
+    if (line.startsWith(u'"')) {
+        i = 1;
+        bool closed = false;
+        while (i < line.size()) {
+            if (line[i] == u'"') {
+                if (i + 1 < line.size() && line[i + 1] == u'"') {
+                    field += u'"';
+                    i += 2;
+                    continue;
+                }
+                closed = true;
+                ++i;
+                break;
+            }
+            field += line[i++];
+        }
+        if (!closed)
+            throw Error(lineNumber, QStringLiteral("the quoted stop name has no closing quote"));
+        if (i < line.size() && line[i] != u',')
+            throw Error(lineNumber, QStringLiteral("text after the closing quote of the stop name"));
+        fields.append(field);
+        if (i >= line.size())
+            return fields;
+        ++i; // the comma
+        field.clear();
+    }
+    for (; i < line.size(); ++i) {
+        if (line[i] == u',') {
+            fields.append(field);
+            field.clear();
+        } else {
+            field += line[i];
+        }
+    }
+    fields.append(field);
+    return fields;
+}
+
+int16_t parseInt16(const QString& text, int lineNumber, const QString& what)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    const int value = trimmed.toInt(&ok, 10);
+    if (!ok || value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
+        throw Error(lineNumber, QStringLiteral("%1 \"%2\" is not a 16-bit integer (-32768 … 32767)").arg(what, trimmed));
+    return static_cast<int16_t>(value);
+}
+
+QString quoteName(const QString& name)
+{
+    if (!name.contains(u',') && !name.contains(u'"') && !name.startsWith(u'#') && name.trimmed() == name)
+        return name;
+    QString quoted = name;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+} // namespace
+
+Error::Error(int line, const QString& message)
+    : std::runtime_error(message.toStdString()), m_line(line), m_message(message)
+{
+}
+
+QList<FareStop> parse(const QByteArray& utf8)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder(utf8);
+    if (decoder.hasError())
+        throw Error(0, QStringLiteral("the file is not valid UTF-8"));
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+
+    QList<FareStop> stops;
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const int lineNumber = static_cast<int>(n + 1);
+        QString line = lines[n];
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.trimmed().isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList fields = splitLine(line, lineNumber);
+        if (fields.size() < 2)
+            throw Error(lineNumber, QStringLiteral("a stop needs at least a name and a ticket number"));
+        if (fields.size() > kMaxFields)
+            throw Error(lineNumber, QStringLiteral("%1 fields; a stop has at most %2 (name, ticket number, 150 fares)")
+                                        .arg(fields.size())
+                                        .arg(kMaxFields));
+        if (stops.size() == FareTable::kRecordCount)
+            throw Error(lineNumber, QStringLiteral("more than %1 stops; a route holds at most %1").arg(FareTable::kRecordCount));
+        FareStop stop;
+        stop.Name = fields[0];
+        if (!Sjis::canEncode(stop.Name))
+            throw Error(lineNumber, QStringLiteral("the stop name \"%1\" has characters that Shift_JIS (code page 932) cannot hold")
+                                        .arg(stop.Name));
+        if (Sjis::byteLength(stop.Name) > std::numeric_limits<int16_t>::max())
+            throw Error(lineNumber, QStringLiteral("the stop name is longer than 32767 bytes"));
+        stop.TicketNumber = parseInt16(fields[1], lineNumber, QStringLiteral("the ticket number"));
+        for (qsizetype f = 2; f < fields.size(); ++f)
+            stop.Fares[static_cast<size_t>(f - 2)] =
+                parseInt16(fields[f], lineNumber, QStringLiteral("fare %1").arg(f - 1));
+        stops.append(stop);
+    }
+    if (stops.isEmpty())
+        throw Error(0, QStringLiteral("no stops: the file is empty or holds only comments"));
+    return stops;
+}
+
+QByteArray write(const QList<FareStop>& stops)
+{
+    QString out = QStringLiteral("# name,ticket number,Fare(1),…,Fare(150)\n");
+    for (const FareStop& stop : stops) {
+        qsizetype used = FareStop::kFareCount;
+        while (used > 0 && stop.Fares[static_cast<size_t>(used - 1)] == 0)
+            --used;
+        out += quoteName(stop.Name) + u',' + QString::number(stop.TicketNumber);
+        for (qsizetype i = 0; i < used; ++i)
+            out += u',' + QString::number(stop.Fares[static_cast<size_t>(i)]);
+        out += u'\n';
+    }
+    return out.toUtf8();
+}
+
+} // namespace FareCsv

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+// hy3tool: makes route fare files (.hy3) from CSV and shows them as CSV.
+//   hy3tool build IN.csv OUT.hy3
+//   hy3tool dump IN.hy3
+#include "core/fare_file.h"
+#include "platform/runtime_error.h"
+#include "tools/hy3tool/fare_csv.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace {
+
+void printError(const QString& text)
+{
+    std::fputs(qUtf8Printable(QStringLiteral("hy3tool: ") + text + u'\n'), stderr);
+}
+
+int usage()
+{
+    std::fputs("usage: hy3tool build IN.csv OUT.hy3\n"
+               "       hy3tool dump IN.hy3\n",
+               stderr);
+    return 2;
+}
+
+bool readAll(const QString& path, QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        printError(path + QStringLiteral(": ") + file.errorString());
+        return false;
+    }
+    bytes = file.readAll();
+    return true;
+}
+
+int build(const QString& in, const QString& out)
+{
+    QByteArray csv;
+    if (!readAll(in, csv))
+        return 1;
+    QList<FareStop> stops;
+    try {
+        stops = FareCsv::parse(csv);
+    } catch (const FareCsv::Error& error) {
+        printError(error.line() > 0 ? QStringLiteral("%1:%2: %3").arg(in).arg(error.line()).arg(error.message())
+                                    : in + QStringLiteral(": ") + error.message());
+        return 1;
+    }
+    // QSaveFile writes beside the target and renames only on commit: a failure leaves nothing.
+    QSaveFile file(out);
+    if (!file.open(QIODevice::WriteOnly)) {
+        printError(out + QStringLiteral(": ") + file.errorString());
+        return 1;
+    }
+    file.write(FareFile::serialize(stops));
+    if (!file.commit()) {
+        printError(out + QStringLiteral(": ") + file.errorString());
+        return 1;
+    }
+    return 0;
+}
+
+int dump(const QString& in)
+{
+    QByteArray image;
+    if (!readAll(in, image))
+        return 1;
+    try {
+        const QByteArray csv = FareCsv::write(FareFile::parse(image));
+        std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout);
+    } catch (const RuntimeError& error) {
+        printError(in + QStringLiteral(": ") + error.description());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == u"build")
+        return build(args[2], args[3]);
+    if (args.size() == 3 && args[1] == u"dump")
+        return dump(args[2]);
+    return usage();
+}
