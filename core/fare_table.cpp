@@ -61,10 +61,37 @@ void SetFare(FareTable& table, int stop, int column, const QVariant& value)
         record.setFare(column - 2, toInt16(value));
 }
 
+void SetFare(FareTable& table, int stop, int column, int value)
+{
+    FareStop& record = table(stop);
+    if (column == 1) {
+        record.Name = QString::number(value);
+        return;
+    }
+    if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
+        throw RuntimeError(ErrorCode::Overflow);
+    if (column == 2)
+        record.TicketNumber = static_cast<int16_t>(value);
+    else
+        record.setFare(column - 2, static_cast<int16_t>(value));
+}
+
 void ClearFareTable(FareTable& table)
 {
     for (int k = 1; k <= FareTable::kRecordCount; ++k)
         table(k) = FareStop{};
+}
+
+void StoreStops(FareTable& table, const QList<FareStop>& stops)
+{
+    ClearFareTable(table);
+    for (int e = 1; e <= stops.size(); ++e) {
+        const FareStop& stop = stops[e - 1];
+        SetFare(table, e, 1, stop.Name);
+        SetFare(table, e, 2, stop.TicketNumber);
+        for (int c = 3; c <= 2 + FareStop::kFareCount; ++c)
+            SetFare(table, e, c, stop.Fares[static_cast<size_t>(c - 3)]);
+    }
 }
 
 } // namespace DataIo

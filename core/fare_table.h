@@ -2,6 +2,7 @@
 // The route fare table, the route state and the table's two maintenance routines.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -57,8 +58,15 @@ namespace DataIo {
 /// c in 3 … 152 Fare(c − 2). Numbers are converted to 16 bits; a value outside that range throws
 /// RuntimeError(Overflow), a stop or column outside the table RuntimeError(SubscriptOutOfRange).
 void SetFare(FareTable& table, int stop, int column, const QVariant& value);
+/// The same for a number (column 1 stores it as text). This is the route setting's path: it fills
+/// 45 752 fields per route, so it avoids the variant conversion.
+void SetFare(FareTable& table, int stop, int column, int value);
 
 /// Empties every record: empty name, ticket number 0, all fares 0.
 void ClearFareTable(FareTable& table);
+
+/// Replaces the whole table by the stops read from a route file: ClearFareTable, then every field
+/// of stop e through SetFare(e, 1 … 152). Throws RuntimeError(SubscriptOutOfRange) past record 301.
+void StoreStops(FareTable& table, const QList<FareStop>& stops);
 
 } // namespace DataIo

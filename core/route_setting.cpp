@@ -130,14 +130,7 @@ void RouteSetting::loadAndShow(const QString& fareFolder, const QString& tapeFol
     }
 
     // 11. Replace the whole table.
-    DataIo::ClearFareTable(m_route.Table);
-    for (int e = 1; e <= stops.size(); ++e) {
-        const FareStop& stop = stops[e - 1];
-        DataIo::SetFare(m_route.Table, e, 1, stop.Name);
-        DataIo::SetFare(m_route.Table, e, 2, stop.TicketNumber);
-        for (int c = 3; c <= 2 + FareStop::kFareCount; ++c)
-            DataIo::SetFare(m_route.Table, e, c, stop.Fares[static_cast<size_t>(c - 3)]);
-    }
+    DataIo::StoreStops(m_route.Table, stops);
     m_route.StopCount = static_cast<int16_t>(stops.size());
     m_route.CurrentStop = m_route.SectionNumber;
 
