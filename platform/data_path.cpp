@@ -15,7 +15,7 @@ QString withSeparator(const QString& folder)
 
 QString resolve(const QString& folder, const QString& fileName)
 {
-    const QString exact = withSeparator(folder) + fileName;
+    QString exact = withSeparator(folder) + fileName;
     if (QFileInfo::exists(exact))
         return exact;
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
