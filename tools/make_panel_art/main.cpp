@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: MIT
+// Draws the built-in panel picture of display model 905 (544 × 284 pixels): a dark grey face
+// between black bands, the framed stop-name box with 次は, the 3 × 6 fare table headed 整理券／運賃
+// with a dark ticket-number strip and an unlit segment field in every cell, and the children's
+// fare note. Every place comes from PanelGeometry, the same table the window places its controls by.
+//   make_panel_art OUTPUT.png
+#include "core/panel_artwork.h"
+#include "platform/fonts.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdio>
+
+namespace {
+
+using namespace PanelGeometry;
+
+const QColor kBand(0, 0, 0);
+const QColor kFace(46, 46, 46);
+const QColor kRule(150, 150, 150);
+const QColor kBoxInside(30, 30, 30);
+const QColor kNameField(96, 96, 96);
+const QColor kTicketStrip(16, 16, 16);
+const QColor kUnlitFace(24, 24, 24);
+const QColor kUnlitSegment(58, 58, 58);
+const QColor kBezel(90, 90, 90);
+const QColor kPrint(236, 236, 236);
+
+constexpr int kTopBand = 6;
+constexpr int kBottomBand = 277;
+
+// The fare table: row and column boundaries between the controls' places.
+constexpr int kTableLeft = 5;
+constexpr int kTableRight = 534;
+constexpr int kHeadingRight = 43;
+constexpr std::array<int, 4> kRowEdges{97, 152, 203, 257};
+
+int columnEdge(int c)
+{
+    if (c == 0)
+        return kHeadingRight;
+    if (c == 6)
+        return kTableRight;
+    // Half way between the right edge of one digit and the left edge of the next.
+    return (degitRect(c).right() + 1 + degitRect(c + 1).left()) / 2;
+}
+
+void drawStopNameBox(QPainter& p)
+{
+    const QRect box(kTableLeft, 11, kTableRight - kTableLeft + 1, 71);
+    p.fillRect(box, kBoxInside);
+    p.setPen(QPen(kRule, 2));
+    p.drawRect(box.adjusted(1, 1, -1, -1));
+    p.fillRect(kChimeiRect.adjusted(-3, -3, 3, 3), kNameField);
+
+    // 次は printed on the panel, left of the dot field.
+    p.setPen(kPrint);
+    p.setFont(Fonts::font(QStringLiteral("ＭＳ ゴシック"), 18, true));
+    const QRect lead(box.left() + 2, box.top(), kChimeiRect.left() - 3 - box.left() - 2, box.height());
+    p.drawText(lead, Qt::AlignCenter, QStringLiteral("次は"));
+}
+
+void drawVerticalHeading(QPainter& p)
+{
+    const QString heading = QStringLiteral("整理券／運賃");
+    QFont font = Fonts::font(QStringLiteral("ＭＳ ゴシック"), 11.25, true);
+    p.setFont(font);
+    p.setPen(kPrint);
+    const QFontMetrics metrics(font);
+    const int pitch = 22;
+    const int centreX = (kTableLeft + kHeadingRight) / 2;
+    const int top = (kRowEdges.front() + kRowEdges.back()) / 2 - pitch * int(heading.size()) / 2;
+    for (int k = 0; k < heading.size(); ++k) {
+        const QRect slot(centreX - pitch / 2, top + k * pitch, pitch, pitch);
+        if (heading[k] == u'／') {
+            // In vertical writing the slash turns with the line.
+            p.save();
+            p.translate(slot.center());
+            p.rotate(90);
+            p.drawText(QRect(-pitch / 2, -pitch / 2, pitch, pitch), Qt::AlignCenter, heading.mid(k, 1));
+            p.restore();
+        } else {
+            p.drawText(slot, Qt::AlignCenter, heading.mid(k, 1));
+        }
+    }
+}
+
+void drawFareTable(QPainter& p)
+{
+    for (int cell = 1; cell <= kCells; ++cell) {
+        const QRect label = labelRect(cell);
+        p.fillRect(label.adjusted(-3, -1, 3, 1), kTicketStrip);
+
+        const QRect digit = degitRect(cell);
+        p.fillRect(digit.adjusted(-1, -1, 1, 1), kBezel);
+        p.fillRect(digit, kUnlitFace);
+        p.setFont(Fonts::font(QStringLiteral("Q_DegitB"), 27, true));
+        p.setPen(kUnlitSegment);
+        // One "8" a cell of 19 pixels, as the digit control lays them out.
+        for (int k = 0; k < 4; ++k)
+            p.drawText(QRect(digit.left() + 19 * k, digit.top() - 1, 19, digit.height() + 2), Qt::AlignCenter,
+                       QStringLiteral("8"));
+    }
+
+    p.setPen(QPen(kRule, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(QPoint(kTableLeft, kRowEdges.front()), QPoint(kTableRight, kRowEdges.back())));
+    for (int c = 0; c < 6; ++c)
+        p.drawLine(columnEdge(c), kRowEdges.front(), columnEdge(c), kRowEdges.back());
+    for (int r = 1; r < 3; ++r)
+        p.drawLine(kHeadingRight, kRowEdges[r], kTableRight, kRowEdges[r]);
+}
+
+void drawNote(QPainter& p)
+{
+    p.setPen(kPrint);
+    p.setFont(Fonts::font(QStringLiteral("ＭＳ Ｐゴシック"), 8.25));
+    const QRect note(kTableLeft, kRowEdges.back() + 2, kTableRight - kTableLeft, kBottomBand - kRowEdges.back() - 3);
+    p.drawText(note, Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("小児運賃は大人運賃の半額です（10円未満の端数は10円に切り上げ）"));
+}
+
+QImage draw()
+{
+    QImage image(kArtSize, QImage::Format_RGB32);
+    image.fill(kFace);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.fillRect(0, 0, kArtSize.width(), kTopBand, kBand);
+    p.fillRect(0, kBottomBand, kArtSize.width(), kArtSize.height() - kBottomBand, kBand);
+    drawStopNameBox(p);
+    drawVerticalHeading(p);
+    drawFareTable(p);
+    drawNote(p);
+    p.end();
+    return image;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fputs("usage: make_panel_art OUTPUT.png\n", stderr);
+        return 2;
+    }
+    if (!draw().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
+        std::fprintf(stderr, "make_panel_art: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
