@@ -1,0 +1,414 @@
+// SPDX-License-Identifier: MIT
+// The stop-name dot display: drawing the strip once per name, moving it while a long name runs.
+#include "controls/chimei.h"
+
+#include "platform/support_lib.h"
+
+#include <QColor>
+#include <QHash>
+#include <QMetaType>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+using ChimeiLayout::kFrameHeight;
+using ChimeiLayout::kFrameWidth;
+using ChimeiLayout::kStripHeight;
+using ChimeiLayout::kStripTop;
+
+// Stored defaults: a window stores only values that differ from these.
+constexpr int32_t kStoredBackColor = 0x808080;
+constexpr int32_t kStoredForeColor = 0x00BEFF;
+constexpr int16_t kDefaultSpeed = 5;
+constexpr int32_t kDefaultScrollStartWait = 1500;
+constexpr int16_t kDefaultAppearance = 1;
+constexpr int32_t kDefaultTsugiwaColor = 0x79B9FF;
+
+// The scratch surface's size: the 14 point the lead-in leaves behind, and its small "は".
+constexpr qreal kCellPoints = 14.0;
+constexpr qreal kSmallHaPoints = 12.0;
+constexpr int kSmallHaTop = 4;
+
+class Bag
+{
+public:
+    explicit Bag(const QVariantMap& bag)
+    {
+        for (auto it = bag.cbegin(); it != bag.cend(); ++it)
+            m_values.insert(it.key().toCaseFolded(), it.value());
+    }
+
+    std::optional<int64_t> integer(const QString& name) const
+    {
+        const QVariant v = m_values.value(name.toCaseFolded());
+        if (!v.isValid() || v.isNull())
+            return std::nullopt;
+        if (v.metaType().id() == QMetaType::Bool)
+            return v.toBool() ? -1 : 0;
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        if (ok)
+            return n;
+        const double d = v.toDouble(&ok);
+        if (ok && d >= -9.0e18 && d <= 9.0e18)
+            return static_cast<int64_t>(d);
+        return std::nullopt;
+    }
+
+    int16_t int16(const QString& name, int16_t fallback) const
+    {
+        const auto n = integer(name);
+        return n ? static_cast<int16_t>(std::clamp<int64_t>(*n, std::numeric_limits<int16_t>::min(),
+                                                            std::numeric_limits<int16_t>::max()))
+                 : fallback;
+    }
+
+    int32_t int32(const QString& name, int32_t fallback) const
+    {
+        const auto n = integer(name);
+        return n ? static_cast<int32_t>(std::clamp<int64_t>(*n, std::numeric_limits<int32_t>::min(),
+                                                            std::numeric_limits<int32_t>::max()))
+                 : fallback;
+    }
+
+    // A colour is a bit pattern: keep its low 32 bits.
+    int32_t color(const QString& name, int32_t fallback) const
+    {
+        const auto n = integer(name);
+        return n ? static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(*n))) : fallback;
+    }
+
+    bool boolean(const QString& name, bool fallback) const
+    {
+        const QVariant v = m_values.value(name.toCaseFolded());
+        if (v.metaType().id() == QMetaType::QString) {
+            const QString s = v.toString().trimmed();
+            if (s.compare(u"true", Qt::CaseInsensitive) == 0)
+                return true;
+            if (s.compare(u"false", Qt::CaseInsensitive) == 0)
+                return false;
+        }
+        const auto n = integer(name);
+        return n ? *n != 0 : fallback;
+    }
+
+private:
+    QHash<QString, QVariant> m_values;
+};
+
+QColor toColor(int32_t color)
+{
+    return QColor::fromRgb(DotCell::toRgb(color));
+}
+
+} // namespace
+
+ChimeiCtl_DX::ChimeiCtl_DX(QWidget* parent) : QWidget(parent), m_clock(steadyClock())
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    resize(sizeHint());
+    clearStrip(kFrameWidth);
+    m_frameTimer.setTimerType(Qt::PreciseTimer);
+    m_frameTimer.setInterval(16);
+    connect(&m_frameTimer, &QTimer::timeout, this, &ChimeiCtl_DX::advanceFrame);
+}
+
+ChimeiCtl_DX::~ChimeiCtl_DX() = default;
+
+QSize ChimeiCtl_DX::sizeHint() const
+{
+    return {kFrameWidth, kStripHeight};
+}
+
+void ChimeiCtl_DX::setBackColor(int32_t color)
+{
+    m_backColor = color;
+    clearStrip(m_strip.width());
+    update();
+    markChanged(QStringLiteral("BackColor"));
+}
+
+void ChimeiCtl_DX::setForeColor(int32_t color)
+{
+    m_foreColor = color;
+    markChanged(QStringLiteral("ForeColor"));
+}
+
+void ChimeiCtl_DX::setSpeed(int16_t speed)
+{
+    m_speed = speed;
+    if (m_motion) {
+        m_motion->advanceTo(m_clock());
+        m_motion->setSpeed(m_speed);
+    }
+    markChanged(QStringLiteral("Speed"));
+}
+
+void ChimeiCtl_DX::setScrollStartWait(int32_t milliseconds)
+{
+    m_scrollStartWait = milliseconds;
+    if (m_motion) {
+        m_motion->advanceTo(m_clock());
+        m_motion->setStartWait(m_scrollStartWait);
+    }
+    markChanged(QStringLiteral("ScrollStartWait"));
+}
+
+void ChimeiCtl_DX::setMode(int16_t mode)
+{
+    m_mode = mode;
+    markChanged(QStringLiteral("Mode"));
+}
+
+void ChimeiCtl_DX::setAppearance(int16_t appearance)
+{
+    m_appearance = appearance;
+    markChanged(QStringLiteral("Appearance"));
+}
+
+void ChimeiCtl_DX::setFontMode(int16_t mode)
+{
+    m_fontMode = mode;
+    markChanged(QStringLiteral("FontMode"));
+}
+
+void ChimeiCtl_DX::setFontBold(bool bold)
+{
+    m_scratch.setBold(bold);
+    m_fontBold = bold;
+    markChanged(QStringLiteral("FontBold"));
+}
+
+void ChimeiCtl_DX::setTsugiwaMode(int16_t mode)
+{
+    m_tsugiwaMode = mode >= 0 && mode <= 2 ? mode : int16_t{0};
+    markChanged(QStringLiteral("TsugiwaMode"));
+}
+
+void ChimeiCtl_DX::setTsugiwaColor(int32_t color)
+{
+    m_tsugiwaColor = color;
+    markChanged(QStringLiteral("TsugiwaColor"));
+}
+
+void ChimeiCtl_DX::setTsugiwaFontMode(int16_t mode)
+{
+    m_tsugiwaFontMode = mode;
+    markChanged(QStringLiteral("TsugiwaFontMode"));
+}
+
+void ChimeiCtl_DX::setTsugiwaBold(bool bold)
+{
+    m_tsugiwaBold = bold;
+    markChanged(QStringLiteral("TsugiwaBold"));
+}
+
+void ChimeiCtl_DX::SetChimei(const QString& strText)
+{
+    update();
+    if (strText.isEmpty()) {
+        clearStrip(m_strip.width());
+        return; // a running scroll goes on, moving the empty strip
+    }
+
+    const bool tsugiwa = m_tsugiwaMode != 0;
+    const ChimeiLayout::Layout layout = ChimeiLayout::layoutFor(LenB_ASCII(strText), tsugiwa);
+    clearStrip(layout.stripWidth);
+    if (tsugiwa)
+        DrawTsugiwa();
+    for (int k = 1; k <= layout.cellCount; ++k) {
+        QString cell = ChimeiLayout::cellText(strText, k);
+        DrawDot54(layout.cellLeft(k), 0, cell);
+    }
+
+    if (layout.scrolls)
+        startScroll();
+    else
+        stopScroll();
+}
+
+void ChimeiCtl_DX::DrawDot54(int32_t X, int32_t Y, QString& strText)
+{
+    m_scratch.clear();
+    if (strText.isEmpty())
+        return;
+    strText = DotCell::substitute(strText);
+    m_scratch.setFace(DotCell::faceForCell(m_fontMode, strText));
+    m_scratch.setBold(m_fontBold);
+    m_scratch.print(strText);
+    DotCell::stampDots(m_strip, X, Y, m_scratch.image(), DotCell::toRgb(m_foreColor));
+    update();
+}
+
+void ChimeiCtl_DX::DrawTsugiwa()
+{
+    const QRgb color = DotCell::toRgb(m_tsugiwaColor);
+
+    m_scratch.clear();
+    m_scratch.setPointSize(kCellPoints);
+    if (m_tsugiwaBold)
+        m_scratch.setBold(true);
+    // Faces outside the four choices are left as the scratch surface last had them.
+    if (m_tsugiwaFontMode == 0 || m_tsugiwaFontMode == 1)
+        m_scratch.setFace(DotCell::gothicFace());
+    else if (m_tsugiwaFontMode == 2 || m_tsugiwaFontMode == 3)
+        m_scratch.setFace(DotCell::minchoFace());
+    m_scratch.print(QStringLiteral("次"));
+    DotCell::stampDots(m_strip, 0, 0, m_scratch.image(), color);
+
+    m_scratch.clear();
+    if (m_tsugiwaMode == 1) {
+        m_scratch.setPointSize(kSmallHaPoints);
+        m_scratch.setPrintTop(kSmallHaTop);
+    } else {
+        m_scratch.setPointSize(kCellPoints);
+    }
+    if (m_tsugiwaFontMode == 0 || m_tsugiwaFontMode == 3)
+        m_scratch.setFace(DotCell::gothicFace());
+    else if (m_tsugiwaFontMode == 1 || m_tsugiwaFontMode == 2)
+        m_scratch.setFace(DotCell::minchoFace());
+    if (m_tsugiwaBold)
+        m_scratch.setBold(true);
+    m_scratch.print(QStringLiteral("は"));
+    DotCell::stampDots(m_strip, ChimeiLayout::kCellPixels, 0, m_scratch.image(), color);
+
+    m_scratch.setPointSize(kCellPoints);
+    m_scratch.setPrintTop(0);
+    m_scratch.setBold(false);
+    update();
+}
+
+void ChimeiCtl_DX::Refresh()
+{
+    repaint();
+}
+
+void ChimeiCtl_DX::ReadProperties(const QVariantMap& values)
+{
+    const Bag bag(values);
+    m_backColor = bag.color(QStringLiteral("BackColor"), kStoredBackColor);
+    m_foreColor = bag.color(QStringLiteral("ForeColor"), kStoredForeColor);
+    m_speed = bag.int16(QStringLiteral("Speed"), kDefaultSpeed);
+    m_scrollStartWait = bag.int32(QStringLiteral("ScrollStartWait"), kDefaultScrollStartWait);
+    m_mode = bag.int16(QStringLiteral("Mode"), 0);
+    m_appearance = bag.int16(QStringLiteral("Appearance"), kDefaultAppearance);
+    m_fontMode = bag.int16(QStringLiteral("FontMode"), 0);
+    m_fontBold = bag.boolean(QStringLiteral("FontBold"), false);
+    m_tsugiwaMode = bag.int16(QStringLiteral("TsugiwaMode"), 0);
+    m_tsugiwaColor = bag.color(QStringLiteral("TsugiwaColor"), kDefaultTsugiwaColor);
+    m_tsugiwaFontMode = bag.int16(QStringLiteral("TsugiwaFontMode"), 0);
+    m_tsugiwaBold = bag.boolean(QStringLiteral("TsugiwaBold"), false);
+    m_changed.clear();
+
+    // The new background shows at once; no name is drawn.
+    clearStrip(m_strip.width());
+    update();
+    if (m_motion) {
+        m_motion->advanceTo(m_clock());
+        m_motion->setSpeed(m_speed);
+        m_motion->setStartWait(m_scrollStartWait);
+    }
+}
+
+QVariantMap ChimeiCtl_DX::WriteProperties() const
+{
+    QVariantMap bag;
+    const auto put = [&bag](const QString& name, auto value, auto fallback) {
+        if (value != fallback)
+            bag.insert(name, QVariant::fromValue(value));
+    };
+    put(QStringLiteral("BackColor"), int{m_backColor}, int{kStoredBackColor});
+    put(QStringLiteral("ForeColor"), int{m_foreColor}, int{kStoredForeColor});
+    put(QStringLiteral("Speed"), int{m_speed}, int{kDefaultSpeed});
+    put(QStringLiteral("ScrollStartWait"), int{m_scrollStartWait}, int{kDefaultScrollStartWait});
+    put(QStringLiteral("Mode"), int{m_mode}, 0);
+    put(QStringLiteral("Appearance"), int{m_appearance}, int{kDefaultAppearance});
+    put(QStringLiteral("FontMode"), int{m_fontMode}, 0);
+    put(QStringLiteral("FontBold"), m_fontBold, false);
+    put(QStringLiteral("TsugiwaMode"), int{m_tsugiwaMode}, 0);
+    put(QStringLiteral("TsugiwaColor"), int{m_tsugiwaColor}, int{kDefaultTsugiwaColor});
+    put(QStringLiteral("TsugiwaFontMode"), int{m_tsugiwaFontMode}, 0);
+    put(QStringLiteral("TsugiwaBold"), m_tsugiwaBold, false);
+    return bag;
+}
+
+QStringList ChimeiCtl_DX::changedProperties() const
+{
+    QStringList names(m_changed.cbegin(), m_changed.cend());
+    names.sort();
+    return names;
+}
+
+void ChimeiCtl_DX::stopScroll()
+{
+    m_motion.reset();
+    m_frameTimer.stop();
+    placeStrip(0);
+}
+
+void ChimeiCtl_DX::setClock(MonotonicClock clock)
+{
+    m_clock = clock ? std::move(clock) : steadyClock();
+}
+
+QRect ChimeiCtl_DX::advanceFrame()
+{
+    if (!m_motion)
+        return {};
+    m_motion->advanceTo(m_clock());
+    const int before = m_stripLeft;
+    placeStrip(m_motion->leftPixel());
+    if (m_stripLeft == before)
+        return {};
+    return stripRect(before).united(stripRect(m_stripLeft)).intersected(rect());
+}
+
+void ChimeiCtl_DX::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), toColor(m_backColor));
+    const QRect target = stripRect(m_stripLeft).intersected(event->rect());
+    if (!target.isEmpty())
+        painter.drawImage(target, m_strip, target.translated(-m_stripLeft, -kStripTop));
+}
+
+void ChimeiCtl_DX::clearStrip(int width)
+{
+    if (m_strip.width() != width || m_strip.height() != kStripHeight || m_strip.format() != QImage::Format_RGB32)
+        m_strip = QImage(width, kStripHeight, QImage::Format_RGB32);
+    m_strip.fill(toColor(m_backColor));
+}
+
+void ChimeiCtl_DX::startScroll()
+{
+    if (m_speed == 0)
+        m_speed = 1;
+    m_motion.emplace(kFrameWidth, m_strip.width(), m_speed, m_scrollStartWait, m_clock());
+    placeStrip(m_motion->leftPixel());
+
+    // Repaint at the display's rate; the clock, not the timer, sets the pace.
+    const QScreen* display = screen();
+    const qreal hz = display ? display->refreshRate() : 0.0;
+    m_frameTimer.setInterval(hz >= 1.0 ? std::clamp(qRound(1000.0 / hz), 4, 50) : 16);
+    m_frameTimer.start();
+}
+
+void ChimeiCtl_DX::placeStrip(int left)
+{
+    if (left == m_stripLeft)
+        return;
+    update(stripRect(m_stripLeft).united(stripRect(left)).intersected(rect()));
+    m_stripLeft = left;
+}
+
+QRect ChimeiCtl_DX::stripRect(int left) const
+{
+    // The frame clips the strip.
+    return QRect(left, kStripTop, m_strip.width(), m_strip.height()).intersected(QRect(0, 0, kFrameWidth, kFrameHeight));
+}
