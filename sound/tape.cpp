@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: MIT
+// The announcement module.
+#include "sound/tape.h"
+
+#include "platform/data_path.h"
+#include "platform/speech.h"
+#include "platform/speech_media.h"
+#include "platform/support_lib.h"
+#include "platform/voice_dialog.h"
+#include "sound/snd_api.h"
+
+#include <QFile>
+
+namespace mdlQ_Tape {
+
+namespace {
+
+// The one system the announcements were switched off on; kept so the behaviour is the same there.
+bool speechSwitchedOff()
+{
+    return GetOsInfo() == QLatin1StringView("Windows Vista");
+}
+
+} // namespace
+
+void MediaTapeSound::PlaySnd(const QString& file, const QString& channel, int16_t wait, int16_t pause)
+{
+    mdlSndAPI::PlaySnd(m_media, file, channel, wait, pause);
+}
+
+Tape::Tape(TapeHost& host, TapeSound& sound, EngineFactory createEngine)
+    : m_host(host), m_sound(sound), m_createEngine(std::move(createEngine))
+{
+}
+
+Tape::Tape(TapeHost& host, MediaPlayer& media)
+    : m_host(host), m_ownSound(std::make_unique<MediaTapeSound>(media)), m_sound(*m_ownSound),
+      m_createEngine([&media] { return createSpeechEngine(media); })
+{
+}
+
+Tape::~Tape()
+{
+    ReleaseTape();
+}
+
+QString Tape::availableCaption()
+{
+    return QStringLiteral("音合使用可");
+}
+
+QString Tape::unavailableCaption()
+{
+    return QStringLiteral("音合使用不可");
+}
+
+QString Tape::dialogCaption()
+{
+    return QStringLiteral("音声の調節");
+}
+
+void Tape::InitTape()
+{
+    if (!speechSwitchedOff() && m_createEngine) {
+        std::unique_ptr<SpeechEngine> engine = m_createEngine();
+        if (engine && engine->isAvailable()) {
+            m_voice = std::move(engine);
+            m_host.setTapeControlEnabled(TapeControl::grpQ_Tape, true);
+            m_host.setTapeCaption(availableCaption());
+            m_available = true;
+            // The four buttons wait for the first announcement file.
+            return;
+        }
+    }
+    m_available = false;
+    m_host.setTapeCaption(unavailableCaption());
+    m_host.setTapeControlEnabled(TapeControl::grpQ_Tape, false);
+}
+
+void Tape::ReleaseTape()
+{
+    delete m_dialog.data();
+    m_voice.reset();
+}
+
+void Tape::LoadTapeData(const QString& folder, const QString& route)
+{
+    if (speechSwitchedOff())
+        return;
+    QFile file(DataPath::resolve(folder, route + QStringLiteral("tp.csv")));
+    if (!file.open(QIODevice::ReadOnly)) {
+        loadFailed();
+        return;
+    }
+    const TapeFile::Result result = TapeFile::read(file);
+    const bool readError = file.error() != QFileDevice::NoError;
+    file.close();
+    if (!result.ok() || readError) {
+        loadFailed();
+        return;
+    }
+    m_table = result.entries;
+    m_index = 0;
+    if (m_available) {
+        for (TapeControl c : {TapeControl::grpQ_Tape, TapeControl::cmdTapeNext, TapeControl::cmdTapeBack,
+                              TapeControl::cmdTapeStop, TapeControl::cmdTapeSet})
+            m_host.setTapeControlEnabled(c, true);
+    }
+}
+
+void Tape::loadFailed()
+{
+    // The previous route's announcements go as well: releasing "表示消去" enables the group again,
+    // and it must not speak another route's words or step this route's display by their links.
+    m_table.clear();
+    m_index = 0;
+    m_host.setTapeControlEnabled(TapeControl::grpQ_Tape, false);
+}
+
+bool Tape::flaggedChime(int16_t selector, QString& chime) const
+{
+    if (selector < 1 || selector > 3)
+        return false;
+    chime = m_host.txtSelectSound(3 + selector);
+    return true;
+}
+
+void Tape::playChime(const QString& chime, const QString& channel)
+{
+    // The option's value as it is stored: true is −1.
+    const int16_t wait = m_host.Option7(0) ? -1 : 0;
+    m_sound.PlaySnd(chime, channel, wait, 0);
+}
+
+void Tape::TapeNext()
+{
+    ++m_index;
+    if (m_index > GetTapeCount()) {
+        m_index = GetTapeCount();
+        return;
+    }
+    QString chime;
+    bool hasChime = false;
+    if (m_host.Option2(2)) {
+        chime = m_host.txtSelectSound(3);
+        hasChime = true;
+    } else {
+        hasChime = flaggedChime(GetTapeSndFlag(m_index), chime);
+    }
+    if (hasChime)
+        playChime(chime, QStringLiteral("S3"));
+    SpeakTape(m_index);
+}
+
+void Tape::TapeBack()
+{
+    --m_index;
+    if (m_index < 1) {
+        m_index = 1;
+        return;
+    }
+    // Stepping back never takes the always-option's chime.
+    QString chime;
+    if (flaggedChime(GetTapeSndFlag(m_index), chime))
+        playChime(chime, QStringLiteral("S2"));
+    SpeakTape(m_index);
+}
+
+void Tape::cmdTapeNext_Click()
+{
+    TapeNext();
+    // Also at the last entry, where TapeNext stayed: each further press steps the display again.
+    if (GetTapeLinkFlag(m_index) == 1)
+        m_host.Command2_Click(1);
+}
+
+void Tape::cmdTapeBack_Click()
+{
+    TapeBack();
+    if (GetTapeLinkFlag(m_index) == 1)
+        m_host.Command2_Click(0);
+}
+
+void Tape::SpeakTape(int32_t index)
+{
+    if (!m_voice || index < 1 || index > GetTapeCount())
+        return;
+    m_voice->stop();
+    m_voice->speak(m_table.at(index - 1).Text);
+    // No second stop: our engines have no state that reports an utterance over right after it
+    // was handed over, so nothing here could ask for one.
+}
+
+void Tape::StopTape()
+{
+    if (m_voice)
+        m_voice->stop();
+}
+
+void Tape::ShowTapeDlg()
+{
+    if (!m_voice)
+        return;
+    if (m_dialog) {
+        m_dialog->raise();
+        m_dialog->activateWindow();
+        return;
+    }
+    m_dialog = VoiceDialog::openFor(*m_voice, m_host.tapeDialogOwner(), dialogCaption());
+}
+
+int16_t Tape::GetTapeSndFlag(int32_t index) const
+{
+    return index < 1 || index > GetTapeCount() ? int16_t(0) : m_table.at(index - 1).SndFlag;
+}
+
+int16_t Tape::GetTapeLinkFlag(int32_t index) const
+{
+    return index < 1 || index > GetTapeCount() ? int16_t(0) : m_table.at(index - 1).LinkFlag;
+}
+
+int32_t Tape::GetTapeCount() const
+{
+    return static_cast<int32_t>(m_table.size());
+}
+
+} // namespace mdlQ_Tape
