@@ -34,7 +34,7 @@ int16_t toInt16(float v)
 class StereoSink
 {
 public:
-    explicit StereoSink(int sampleRate) : m_sameRate(sampleRate == Audio::kOutputRate)
+    explicit StereoSink(int sampleRate) : m_sameRate(sampleRate == Audio::kOutputRate), m_rate(sampleRate)
     {
         if (!m_sameRate)
             m_stream.reset(SDL_NewAudioStream(AUDIO_F32SYS, 2, sampleRate, AUDIO_S16SYS, 2, Audio::kOutputRate));
@@ -46,6 +46,7 @@ public:
 
     void put(const float* stereo, int frames)
     {
+        m_inputFrames += frames;
         if (m_sameRate) {
             const std::size_t count = std::min(std::size_t(frames) * 2, m_maxSamples - m_pcm.samples.size());
             for (std::size_t i = 0; i < count; ++i)
@@ -62,8 +63,14 @@ public:
     PcmBuffer finish()
     {
         if (m_stream && !m_failed) {
+            // SDL keeps back the resampler's look-ahead when its staging buffer happens to be
+            // empty at the flush: push silence through, then cut to the exact converted length.
+            const std::vector<float> silence(std::size_t(kChunkFrames) * 2, 0.0f);
+            SDL_AudioStreamPut(m_stream.get(), silence.data(), int(silence.size() * sizeof(float)));
             SDL_AudioStreamFlush(m_stream.get());
             drain();
+            const auto frames = std::size_t(m_inputFrames * Audio::kOutputRate / m_rate);
+            m_pcm.samples.resize(std::min(m_pcm.samples.size(), std::min(frames * 2, m_maxSamples)));
         }
         // Whole frames only.
         m_pcm.samples.resize(m_pcm.samples.size() & ~std::size_t(1));
@@ -90,6 +97,8 @@ private:
     };
 
     bool m_sameRate;
+    qint64 m_rate;
+    qint64 m_inputFrames = 0;
     bool m_failed = false;
     std::unique_ptr<SDL_AudioStream, StreamFree> m_stream;
     std::size_t m_maxSamples = 0;

@@ -19,6 +19,8 @@ public:
         const QByteArray appName = QCoreApplication::applicationName().toUtf8();
         if (!appName.isEmpty())
             SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, appName.constData());
+        // Sound failures are silent; SDL's own notes (of the disk driver, say) would go to stderr.
+        SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_NUM_LOG_PRIORITIES);
         // The audio subsystem is counted by SDL, so every output inits and quits it once.
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return;

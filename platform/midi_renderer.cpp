@@ -44,6 +44,19 @@ bool looksLikeSmf(QByteArrayView smf)
     return headerLength >= 6 && format <= 2 && tracks >= 1 && division != 0;
 }
 
+/// Only SoundFont 2 files (and their compressed SF3 form) are loaded: FluidSynth would hand
+/// anything else to its DLS loader, which complains on stderr about files it cannot read.
+bool isSoundFont2(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(12);
+    return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "sfbk";
+}
+
 struct PlayerDelete
 {
     void operator()(fluid_player_t* p) const { delete_fluid_player(p); }
@@ -69,7 +82,7 @@ struct MidiRenderer::Synth
 MidiRenderer::MidiRenderer(const QString& soundFont) : m_soundFont(soundFont)
 {
     silenceFluidSynth();
-    if (soundFont.isEmpty() || !QFileInfo(soundFont).isFile())
+    if (!isSoundFont2(soundFont))
         return;
     auto s = std::make_unique<Synth>();
     s->settings.reset(new_fluid_settings());
@@ -131,7 +144,8 @@ PcmBuffer MidiRenderer::render(QByteArrayView smf)
         float peak = 0;
         for (float v : block)
             peak = std::max(peak, std::abs(v));
-        anySound = anySound || peak > 0;
+        // The reverb keeps a tiny offset against denormals: only a real level counts as sound.
+        anySound = anySound || peak > kQuietPeak;
         if (!playing) {
             tailFrames += kBlockFrames;
             if (peak < kQuietPeak)
@@ -142,6 +156,7 @@ PcmBuffer MidiRenderer::render(QByteArrayView smf)
     }
     fluid_player_stop(player.get());
     fluid_synth_all_sounds_off(synth, -1);
+    pcm.samples.resize(std::min(pcm.samples.size(), maxFrames * 2));
     // A file FluidSynth could not parse ends at once without a sound.
     if (!anySound)
         return {};

@@ -1,0 +1,297 @@
+// SPDX-License-Identifier: MIT
+// The media layer through SDL's disk driver: what reaches the output, and how plays wait.
+#include "platform/media.h"
+#include "tests/platform/sound_fixtures.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+using namespace SoundFixtures;
+
+namespace {
+
+/// The left channel of what the disk driver wrote (interleaved float stereo).
+std::vector<float> writtenLeft()
+{
+    QFile file(qEnvironmentVariable("SDL_DISKAUDIOFILE"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    std::vector<float> left(std::size_t(bytes.size()) / 8);
+    for (std::size_t i = 0; i < left.size(); ++i)
+        std::memcpy(&left[i], bytes.constData() + i * 8, 4);
+    return left;
+}
+
+qsizetype countNear(const std::vector<float>& samples, float value, float tolerance = 1e-4f)
+{
+    return std::count_if(samples.begin(), samples.end(), [=](float v) { return std::abs(v - value) <= tolerance; });
+}
+
+constexpr qsizetype kRate = Audio::kOutputRate;
+
+PcmBuffer constantPcm(int16_t value, double seconds)
+{
+    PcmBuffer pcm;
+    pcm.samples.assign(std::size_t(seconds * kRate) * 2, value);
+    return pcm;
+}
+
+} // namespace
+
+class MediaTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QCOMPARE(qEnvironmentVariable("SDL_AUDIODRIVER"), QStringLiteral("disk"));
+        m_quarter = m_dir.filePath(QStringLiteral("quarter 1s.wav"));
+        QVERIFY(writeFile(m_quarter, constantWav(0.25, 1.0)));
+    }
+
+    void differentAliases_overlapAndSum()
+    {
+        {
+            Media media;
+            QVERIFY(media.isAvailable());
+            QSignalSpy finished(&media, &Media::finished);
+            QVERIFY(media.open(m_quarter, MediaType::WaveAudio, QStringLiteral("905S1")));
+            // The speech voice: samples of its own under an alias apart from the channels.
+            QVERIFY(media.openPcm(constantPcm(4096, 1.0), QStringLiteral("905Voice")));
+            QVERIFY(media.play(QStringLiteral("905S1"), PlayMode::NoWait));
+            QVERIFY(media.play(QStringLiteral("905Voice"), PlayMode::NoWait));
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 20000);
+        }
+        const std::vector<float> out = writtenLeft();
+        // 0.25 + 0.125 for (nearly) the whole second: the two sounded together.
+        QVERIFY2(countNear(out, 0.375f) > kRate * 8 / 10, qPrintable(QString::number(countNear(out, 0.375f))));
+        QCOMPARE(std::count_if(out.begin(), out.end(), [](float v) { return v > 0.3751f; }), 0);
+    }
+
+    void newSoundOnAlias_cutsTheOldOff()
+    {
+        const QString longQuarter = m_dir.filePath(QStringLiteral("quarter 4s.wav"));
+        const QString shortEighth = m_dir.filePath(QStringLiteral("eighth.wav"));
+        QVERIFY(writeFile(longQuarter, constantWav(0.25, 4.0)));
+        QVERIFY(writeFile(shortEighth, constantWav(0.125, 0.3, 22050)));
+        QStringList finishedAliases;
+        {
+            Media media;
+            connect(&media, &Media::finished, this, [&](const QString& alias) { finishedAliases << alias; });
+            QVERIFY(media.open(longQuarter, MediaType::WaveAudio, QStringLiteral("905S2")));
+            QVERIFY(media.play(QStringLiteral("905S2"), PlayMode::NoWait));
+            QTest::qWait(200);
+            QVERIFY(media.open(shortEighth, MediaType::WaveAudio, QStringLiteral("905S2")));
+            QVERIFY(media.play(QStringLiteral("905S2"), PlayMode::NoWait));
+            QTRY_COMPARE_WITH_TIMEOUT(finishedAliases.size(), 1, 20000);
+            QVERIFY(!media.isPlaying(QStringLiteral("905S2")));
+        }
+        const std::vector<float> out = writtenLeft();
+        QVERIFY(countNear(out, 0.25f) > 0);
+        QVERIFY2(countNear(out, 0.25f) < kRate * 35 / 10, "the first sound was cut off");
+        QCOMPARE(countNear(out, 0.375f), 0);
+        // The second plays whole: 0.3 s.
+        QVERIFY2(std::abs(countNear(out, 0.125f, 0.002f) - kRate * 3 / 10) < 64,
+                 qPrintable(QString::number(countNear(out, 0.125f, 0.002f))));
+        QCOMPARE(finishedAliases, QStringList{QStringLiteral("905S2")});
+    }
+
+    void wavAndMidi_onTwoChannels_bothReachTheOutput()
+    {
+        const QString dc = m_dir.filePath(QStringLiteral("minus half.wav"));
+        const QString midi = m_dir.filePath(QStringLiteral("melody.mid"));
+        QVERIFY(writeFile(dc, constantWav(-0.5, 0.6)));
+        QVERIFY(writeFile(midi, twoNoteMidi()));
+        {
+            Media media;
+            QSignalSpy finished(&media, &Media::finished);
+            QVERIFY(media.open(midi, MediaType::Sequencer, QStringLiteral("905S1")));
+            QVERIFY(media.lengthMs(QStringLiteral("905S1")) >= 1000);
+            QVERIFY(media.open(dc, MediaType::WaveAudio, QStringLiteral("905S2")));
+            QVERIFY(media.play(QStringLiteral("905S1"), PlayMode::NoWait));
+            QVERIFY(media.play(QStringLiteral("905S2"), PlayMode::NoWait));
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 20000);
+        }
+        const std::vector<float> out = writtenLeft();
+        // Near -0.5 but not on it: the offset with the music on top.
+        const auto mixed = std::count_if(out.begin(), out.end(), [](float v) { return v < -0.3f && std::abs(v + 0.5f) > 0.01f; });
+        QVERIFY2(mixed > kRate / 10, qPrintable(QString::number(mixed)));
+        // The music alone after the offset has ended.
+        float tailPeak = 0;
+        const auto lastOffset = std::find_if(out.rbegin(), out.rend(), [](float v) { return v < -0.3f; });
+        for (auto it = out.rbegin(); it != lastOffset; ++it)
+            tailPeak = std::max(tailPeak, std::abs(*it));
+        QVERIFY(tailPeak > 0.001f);
+    }
+
+    void waitingPlay_returnsAfterTheEnd_whileTimersRunAndInputWaits()
+    {
+        const QString half = m_dir.filePath(QStringLiteral("half second.wav"));
+        QVERIFY(writeFile(half, constantWav(0.25, 0.5, 48000)));
+        struct Recorder : QObject
+        {
+            int keys = 0;
+            bool event(QEvent* e) override
+            {
+                if (e->type() == QEvent::KeyPress)
+                    ++keys;
+                return QObject::event(e);
+            }
+        } recorder;
+
+        Media media;
+        QSignalSpy finished(&media, &Media::finished);
+        QSignalSpy waitEnded(&media, &Media::waitEnded);
+        QVERIFY(media.open(half, MediaType::WaveAudio, QStringLiteral("905S2")));
+        int ticks = 0;
+        bool waitingSeen = false;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&] {
+            ++ticks;
+            waitingSeen = media.isWaiting();
+        });
+        timer.start(10);
+        QCoreApplication::postEvent(&recorder, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
+
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(media.play(QStringLiteral("905S2"), PlayMode::Wait));
+        const qint64 elapsed = clock.elapsed();
+        timer.stop();
+
+        QVERIFY2(elapsed >= 450, qPrintable(QString::number(elapsed)));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(waitEnded.size(), 1);
+        QVERIFY(!media.isPlaying(QStringLiteral("905S2")));
+        QVERIFY(!media.isWaiting());
+        QVERIFY(ticks > 0);
+        QVERIFY(waitingSeen);
+        QCOMPARE(recorder.keys, 0);
+        QTRY_COMPARE(recorder.keys, 1);
+    }
+
+    void cutDuringWaitingPlay_endsTheWait_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("stop") << QStringLiteral("stop");
+        QTest::newRow("close") << QStringLiteral("close");
+        QTest::newRow("close all") << QStringLiteral("closeAll");
+        QTest::newRow("new sound on the alias") << QStringLiteral("replay");
+    }
+
+    void cutDuringWaitingPlay_endsTheWait()
+    {
+        QFETCH(QString, action);
+        const QString alias = QStringLiteral("905S2");
+        Media media;
+        QVERIFY(media.openPcm(constantPcm(1000, 60.0), alias));
+        QTimer::singleShot(100, &media, [&] {
+            if (action == u"stop") {
+                media.stop(alias);
+            } else if (action == u"close") {
+                media.close(alias);
+            } else if (action == u"closeAll") {
+                media.closeAll();
+            } else {
+                media.openPcm(constantPcm(1000, 0.1), alias);
+                media.play(alias, PlayMode::NoWait);
+            }
+        });
+        QElapsedTimer clock;
+        clock.start();
+        media.play(alias, PlayMode::Wait);
+        QVERIFY2(clock.elapsed() < 30000, "the wait ended with its sound, not with its safety timeout");
+        QVERIFY(!media.isWaiting());
+    }
+
+    void damagedFiles_staySilentAndNeverHang_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<MediaType>("type");
+        QTest::addColumn<bool>("opens");
+        const QByteArray wav = sineWav(22050, 2, 16, 0.3, 440);
+        QTest::newRow("empty as WAV") << QByteArray() << MediaType::WaveAudio << false;
+        QTest::newRow("empty as MIDI") << QByteArray() << MediaType::Sequencer << false;
+        QTest::newRow("garbage as WAV") << QByteArray(5000, '\xA5') << MediaType::WaveAudio << false;
+        QTest::newRow("garbage as MIDI") << QByteArray(5000, '\xA5') << MediaType::Sequencer << false;
+        QTest::newRow("WAV opened as MIDI") << wav << MediaType::Sequencer << false;
+        QTest::newRow("MIDI opened as WAV") << twoNoteMidi() << MediaType::WaveAudio << false;
+        QTest::newRow("truncated WAV") << wav.left(wav.size() / 3) << MediaType::WaveAudio << true;
+        QTest::newRow("MIDI with a cut track") << twoNoteMidi().left(25) << MediaType::Sequencer << false;
+    }
+
+    void damagedFiles_staySilentAndNeverHang()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(MediaType, type);
+        QFETCH(bool, opens);
+        const QString path = m_dir.filePath(QStringLiteral("damaged"));
+        QVERIFY(writeFile(path, bytes));
+        Media media;
+        QCOMPARE(media.open(path, type, QStringLiteral("905S3")), opens);
+        QCOMPARE(media.play(QStringLiteral("905S3"), PlayMode::Wait), opens);
+        QVERIFY(!media.isPlaying(QStringLiteral("905S3")));
+    }
+
+    void notAFile_opensNothing()
+    {
+        const QString fifo = m_dir.filePath(QStringLiteral("pipe.mid"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        Media media;
+        for (const QString& path : {m_dir.path(), fifo, m_dir.filePath(QStringLiteral("missing.wav")), QString()}) {
+            QVERIFY(!media.open(path, MediaType::WaveAudio, QStringLiteral("905S1")));
+            QVERIFY(!media.open(path, MediaType::Sequencer, QStringLiteral("905S1")));
+            QVERIFY(!media.play(QStringLiteral("905S1"), PlayMode::Wait));
+        }
+    }
+
+    void failedOpen_closesWhatTheAliasHeld()
+    {
+        Media media;
+        QVERIFY(media.open(m_quarter, MediaType::WaveAudio, QStringLiteral("905S1")));
+        QVERIFY(!media.open(m_dir.filePath(QStringLiteral("missing.wav")), MediaType::WaveAudio, QStringLiteral("905S1")));
+        QVERIFY(!media.play(QStringLiteral("905S1"), PlayMode::NoWait));
+    }
+
+    void noDevice_everythingReturnsAtOnce_data()
+    {
+        QTest::addColumn<bool>("nullBackend");
+        QTest::newRow("null back end") << true;
+        QTest::newRow("SDL finds no device") << false;
+    }
+
+    void noDevice_everythingReturnsAtOnce()
+    {
+        QFETCH(bool, nullBackend);
+        const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+        if (!nullBackend)
+            qputenv("SDL_AUDIODRIVER", "no-such-driver");
+        {
+            Media media(nullBackend ? AudioBackend::None : AudioBackend::Default);
+            QVERIFY(!media.isAvailable());
+            QVERIFY(!media.open(m_quarter, MediaType::WaveAudio, QStringLiteral("905S1")));
+            QVERIFY(!media.play(QStringLiteral("905S1"), PlayMode::Wait));
+            QVERIFY(!media.isWaiting());
+            media.stop(QStringLiteral("905S1"));
+            media.closeAll();
+        }
+        qputenv("SDL_AUDIODRIVER", driver);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_quarter;
+};
+
+QTEST_MAIN(MediaTest)
+#include "test_media.moc"

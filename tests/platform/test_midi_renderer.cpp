@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: MIT
+// MIDI files rendered through FluidSynth with Debian's General MIDI font.
+#include "platform/midi_renderer.h"
+#include "tests/platform/sound_fixtures.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace SoundFixtures;
+
+namespace {
+
+double peak(const PcmBuffer& pcm, qsizetype fromFrame, qsizetype toFrame)
+{
+    double result = 0;
+    for (qsizetype i = fromFrame * 2; i < std::min(toFrame, pcm.frames()) * 2; ++i)
+        result = std::max(result, std::abs(pcm.samples[std::size_t(i)] / 32768.0));
+    return result;
+}
+
+} // namespace
+
+class MidiRendererTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY2(!MidiRenderer::defaultSoundFont().isEmpty(), "a General MIDI sound font is installed");
+        m_renderer = std::make_unique<MidiRenderer>(MidiRenderer::defaultSoundFont());
+        QVERIFY(m_renderer->isAvailable());
+    }
+
+    void renderFile_twoNotes_soundsForTheirLengthAndReleases()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("two notes.mid"));
+        QVERIFY(writeFile(path, twoNoteMidi()));
+        const PcmBuffer pcm = m_renderer->renderFile(path);
+        const int rate = Audio::kOutputRate;
+        // One second of notes, then their release and the reverb, but not seconds of silence.
+        QVERIFY2(pcm.frames() >= rate && pcm.frames() <= rate * 4, qPrintable(QString::number(pcm.frames())));
+        QVERIFY(peak(pcm, 0, rate / 2) > 0.02);
+        QVERIFY(peak(pcm, rate / 2, rate) > 0.02);
+        QVERIFY(peak(pcm, 0, pcm.frames()) < 1.0);
+    }
+
+    void render_sameFileTwice_givesTheSameLength()
+    {
+        // The synthesiser is reused: nothing of the first run may linger into the second.
+        const PcmBuffer first = m_renderer->render(twoNoteMidi());
+        const PcmBuffer second = m_renderer->render(twoNoteMidi());
+        QCOMPARE(second.frames(), first.frames());
+        QCOMPARE(peak(second, 0, 256), peak(first, 0, 256));
+    }
+
+    void render_notAMidiFile_isEmpty_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray good = twoNoteMidi();
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text") << QByteArray("MIDI? no, just words in a file\n");
+        QTest::newRow("header only") << good.left(14);
+        QTest::newRow("track cut short") << good.left(30);
+        QTest::newRow("track length past the end") << QByteArray(good).replace(18, 4, QByteArray("\x7F\xFF\xFF\xFF", 4));
+        QTest::newRow("division 0") << midiImage(QByteArray(good.mid(22, good.size() - 26)), 0);
+        QTest::newRow("format 7") << QByteArray(good).replace(8, 2, QByteArray("\x00\x07", 2));
+        QTest::newRow("no notes") << midiImage(QByteArray(varLen(0)).append("\xC0\x00", 2));
+        QTest::newRow("a WAV file") << sineWav(44100, 1, 16, 0.2, 440);
+    }
+
+    void render_notAMidiFile_isEmpty()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(m_renderer->render(bytes).isEmpty());
+    }
+
+    void render_endlessFile_isCutAtTheLimit()
+    {
+        // A short note and then an end marker some hundred hours away.
+        QByteArray ev;
+        ev.append(varLen(0)).append("\x90\x48\x64", 3);
+        ev.append(varLen(48)).append("\x80\x48\x40", 3);
+        ev.append(varLen(0x0FFFFFFF)).append("\xB0\x7B\x00", 3);
+        const PcmBuffer pcm = m_renderer->render(midiImage(ev));
+        QVERIFY(pcm.frames() <= qsizetype(Audio::kMaxSeconds) * Audio::kOutputRate);
+        QVERIFY(peak(pcm, 0, Audio::kOutputRate) > 0.02);
+    }
+
+    void renderFile_notARegularFile_isEmpty()
+    {
+        QVERIFY(m_renderer->renderFile(m_dir.path()).isEmpty());
+        QVERIFY(m_renderer->renderFile(m_dir.filePath(QStringLiteral("missing.mid"))).isEmpty());
+    }
+
+    void noSoundFont_isUnavailableAndSilent()
+    {
+        MidiRenderer none(m_dir.filePath(QStringLiteral("no such font.sf2")));
+        QVERIFY(!none.isAvailable());
+        QVERIFY(none.render(twoNoteMidi()).isEmpty());
+        const QString garbage = m_dir.filePath(QStringLiteral("garbage.sf2"));
+        QVERIFY(writeFile(garbage, QByteArray(1000, 'x')));
+        MidiRenderer broken(garbage);
+        QVERIFY(!broken.isAvailable());
+    }
+
+    void defaultSoundFont_followsTheEnvironment()
+    {
+        const QString chosen = m_dir.filePath(QStringLiteral("chosen.sf2"));
+        QVERIFY(writeFile(chosen, QByteArray("x")));
+        qputenv("KARIO_SOUNDFONT", QFile::encodeName(chosen));
+        QCOMPARE(MidiRenderer::defaultSoundFont(), chosen);
+        // A name that does not exist falls back to the installed fonts.
+        qputenv("KARIO_SOUNDFONT", QFile::encodeName(m_dir.filePath(QStringLiteral("gone.sf2"))));
+        QVERIFY(MidiRenderer::candidateSoundFonts().contains(MidiRenderer::defaultSoundFont()));
+        qunsetenv("KARIO_SOUNDFONT");
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<MidiRenderer> m_renderer;
+};
+
+QTEST_GUILESS_MAIN(MidiRendererTest)
+#include "test_midi_renderer.moc"
