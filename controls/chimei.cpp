@@ -252,8 +252,8 @@ void ChimeiCtl_DX::DrawTsugiwa()
 
     m_scratch.clear();
     m_scratch.setPointSize(kCellPoints);
-    if (m_tsugiwaBold)
-        m_scratch.setBold(true);
+    // The lead-in has a weight setting of its own; the name's FontBold does not carry over to it.
+    m_scratch.setBold(m_tsugiwaBold);
     // Faces outside the four choices are left as the scratch surface last had them.
     if (m_tsugiwaFontMode == 0 || m_tsugiwaFontMode == 1)
         m_scratch.setFace(DotCell::gothicFace());
@@ -273,8 +273,7 @@ void ChimeiCtl_DX::DrawTsugiwa()
         m_scratch.setFace(DotCell::gothicFace());
     else if (m_tsugiwaFontMode == 1 || m_tsugiwaFontMode == 2)
         m_scratch.setFace(DotCell::minchoFace());
-    if (m_tsugiwaBold)
-        m_scratch.setBold(true);
+    m_scratch.setBold(m_tsugiwaBold);
     m_scratch.print(QStringLiteral("は"));
     DotCell::stampDots(m_strip, ChimeiLayout::kCellPixels, 0, m_scratch.image(), color);
 
