@@ -315,6 +315,11 @@ int16_t sizeRow(int16_t degitSize)
 // The outlines are taken at a large size and scaled onto the cell, so every size is fitted exactly.
 constexpr int kOutlinePixelSize = 100;
 
+QSize deviceSize(const QSize& logical, qreal dpr)
+{
+    return {qMax(1, qRound(logical.width() * dpr)), qMax(1, qRound(logical.height() * dpr))};
+}
+
 // Stored settings come from files: take a number only when it is one and fits the field.
 std::optional<double> numberOf(const QVariant& v)
 {
@@ -628,7 +633,7 @@ void Q_Degit::paintEvent(QPaintEvent* event)
     // The image is only made again when the surface itself changed (resized, or moved to a screen of
     // another pixel ratio); it then shows the same as before.
     const qreal dpr = devicePixelRatioF();
-    if (!qFuzzyCompare(m_image.devicePixelRatio(), dpr) || m_image.deviceIndependentSize().toSize() != size())
+    if (!qFuzzyCompare(m_image.devicePixelRatio(), dpr) || m_image.size() != deviceSize(size(), dpr))
         render(dpr);
     p.drawImage(0, 0, m_image);
 }
@@ -669,8 +674,7 @@ const QImage& Q_Degit::glyph(QChar c, bool lit)
 
     const qreal dpr = m_glyphKey.dpr;
     const QSize cell = DegitLayout::cellSize(m_glyphKey.size);
-    QImage img(qMax(1, qRound(cell.width() * dpr)), qMax(1, qRound(cell.height() * dpr)),
-               QImage::Format_ARGB32_Premultiplied);
+    QImage img(deviceSize(cell, dpr), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     if (!c.isSpace()) {
         QPainterPath path;
@@ -721,8 +725,7 @@ void Q_Degit::render(qreal dpr)
     }
 
     const QSize logical = size();
-    QImage image(qMax(1, qRound(logical.width() * dpr)), qMax(1, qRound(logical.height() * dpr)),
-                 QImage::Format_RGB32);
+    QImage image(deviceSize(logical, dpr), QImage::Format_RGB32);
     image.fill(OleColor::toQColor(m_backColor));
 
     const QSize cell = DegitLayout::cellSize(key.size);

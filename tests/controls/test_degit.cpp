@@ -35,7 +35,7 @@ bool isPattern(QRgb px)
 // One character a cell: '#' when the lit colour shows anywhere in the cell, '.' otherwise.
 QString litCells(const Q_Degit& d)
 {
-    const QImage img = d.image();
+    const QImage& img = d.image();
     QString mask;
     for (int k = 0; k < d.Keta(); ++k) {
         const QRect cell = d.cellRect(k);
@@ -448,6 +448,22 @@ private Q_SLOTS:
         d.setDegitForeColor(kRed);
         QCOMPARE(d.shownText(), QStringLiteral("123 "));
         QCOMPARE(litCells(d), QStringLiteral("###."));
+    }
+
+    void hostResize_keepsTheLitTextOnItsCells()
+    {
+        Q_Degit d;
+        useTestColours(d);
+        d.setDegitSize(2);
+        d.setValue(170);
+        d.resize(120, 29); // wider than its four cells, as a host may place it
+        const QImage shown = d.grab().toImage();
+        QCOMPARE(shown.size(), QSize(120, 29));
+        QCOMPARE(d.image().size(), QSize(120, 29));
+        QCOMPARE(litCells(d), QStringLiteral(".###"));
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = d.cellRect(4).left(); x < shown.width(); ++x)
+                QVERIFY(!isPattern(shown.pixel(x, y)));
     }
 
     void resetDegit_lightsOrBlanksAndKeepsTheFormat()

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Segment digit demo: eighteen fare digits that share their format like the fare display does, and
-// every size and face side by side. "--save FILE.png" renders the window to a picture and exits.
+// every size and face side by side. "--save FILE.png" renders the window to a picture and exits,
+// "--save-dialog FILE.png" the digit settings dialog.
 #include "controls/degit.h"
+#include "platform/digit_dialog.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -54,7 +56,7 @@ public:
                 d->setDegitForeColor(0x2020FF);
                 d->setBaseForeColor(0x202020);
                 d->setBackColor(0x000000);
-                d->setValue(style == 2 ? QVariant(QStringLiteral("-12.30")) : QVariant(-1230));
+                d->setValue(-1230);
                 sizes->addWidget(d, size, style + 1);
             }
         }
@@ -106,7 +108,17 @@ int main(int argc, char** argv)
     const QCommandLineOption save(QStringLiteral("save"), QStringLiteral("Render the window to FILE and exit."),
                                   QStringLiteral("FILE"));
     parser.addOption(save);
+    const QCommandLineOption saveDialog(QStringLiteral("save-dialog"),
+                                        QStringLiteral("Render the digit settings dialog to FILE and exit."),
+                                        QStringLiteral("FILE"));
+    parser.addOption(saveDialog);
     parser.process(app);
+
+    if (parser.isSet(saveDialog)) {
+        DigitDialog dialog(4, 2, 1, 3);
+        dialog.adjustSize();
+        return dialog.grab().save(parser.value(saveDialog)) ? 0 : 1;
+    }
 
     DemoWindow window;
     if (parser.isSet(save)) {
