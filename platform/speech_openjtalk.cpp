@@ -317,17 +317,27 @@ void OpenJTalkEngine::startNextSynthesis()
     const QString text = m_pieces.at(m_nextPiece++);
     m_processWav = m_tempDir->filePath(QStringLiteral("speech-%1.wav").arg(++m_fileCounter));
     m_process = std::make_unique<QProcess>();
-    m_process->setStandardOutputFile(QProcess::nullDevice());
-    m_process->setStandardErrorFile(QProcess::nullDevice());
-    connect(m_process.get(), &QProcess::finished, this,
-            [this](int exitCode, QProcess::ExitStatus status) { onSynthesisFinished(exitCode == 0 && status == QProcess::NormalExit); });
-    connect(m_process.get(), &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) // no finished() follows
-            onSynthesisFinished(false);
+    QProcess* process = m_process.get();
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    // The serial drops a late report of a process that stop() has already done away with.
+    const quint64 serial = ++m_processSerial;
+    connect(process, &QProcess::finished, this, [this, serial](int exitCode, QProcess::ExitStatus status) {
+        if (m_process && m_processSerial == serial)
+            onSynthesisFinished(exitCode == 0 && status == QProcess::NormalExit);
     });
-    m_process->start(m_installation.program, arguments(m_active, m_processWav));
-    m_process->write(text.toUtf8() + '\n');
-    m_process->closeWriteChannel();
+    // Queued: a failed start is reported from inside start(), and must not re-enter this function.
+    connect(
+        process, &QProcess::errorOccurred, this,
+        [this, serial](QProcess::ProcessError error) {
+            // No finished() follows a failed start.
+            if (error == QProcess::FailedToStart && m_process && m_processSerial == serial)
+                onSynthesisFinished(false);
+        },
+        Qt::QueuedConnection);
+    process->start(m_installation.program, arguments(m_active, m_processWav));
+    process->write(text.toUtf8() + '\n');
+    process->closeWriteChannel();
     m_watchdog.start(kSynthesisTimeoutMs);
 }
 

@@ -91,5 +91,6 @@ private:
     QTimer m_pollTimer;
     QTimer m_watchdog;
     quint64 m_fileCounter = 0;
+    quint64 m_processSerial = 0;
     bool m_speaking = false;
 };

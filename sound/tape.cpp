@@ -209,6 +209,11 @@ void Tape::ShowTapeDlg()
     m_dialog = VoiceDialog::openFor(*m_voice, m_host.tapeDialogOwner(), dialogCaption());
 }
 
+VoiceDialog* Tape::voiceDialog() const
+{
+    return m_dialog.data();
+}
+
 int16_t Tape::GetTapeSndFlag(int32_t index) const
 {
     return index < 1 || index > GetTapeCount() ? int16_t(0) : m_table.at(index - 1).SndFlag;

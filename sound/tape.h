@@ -111,7 +111,7 @@ public:
     /// The engine (null before InitTape, after ReleaseTape, or where none could be created).
     SpeechEngine* TapeVoice() const { return m_voice.get(); }
     /// The open voice dialog, if any.
-    VoiceDialog* voiceDialog() const { return m_dialog.data(); }
+    VoiceDialog* voiceDialog() const;
 
     static QString availableCaption();   ///< "音合使用可"
     static QString unavailableCaption(); ///< "音合使用不可"

@@ -1,0 +1,480 @@
+// SPDX-License-Identifier: MIT
+// The speech engines: settings and their config file, the Open JTalk engine's text handling,
+// synthesis, playback and stopping, the fallback choice, and the voice dialog.
+#include "platform/speech.h"
+#include "platform/speech_openjtalk.h"
+#include "platform/voice_dialog.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <cmath>
+
+namespace {
+
+struct WavInfo
+{
+    bool valid = false;
+    int channels = 0;
+    int rate = 0;
+    double seconds = 0;
+    double rms = 0; ///< of the 16-bit samples, 0 … 32768
+};
+
+// Enough of RIFF for what open_jtalk writes: 16-bit PCM.
+WavInfo readWav(const QString& path)
+{
+    WavInfo info;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return info;
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
+        return info;
+    int bits = 0;
+    qsizetype pos = 12;
+    while (pos + 8 <= bytes.size()) {
+        const QByteArray id = bytes.mid(pos, 4);
+        const qsizetype size = qFromLittleEndian<quint32>(bytes.constData() + pos + 4);
+        const char* body = bytes.constData() + pos + 8;
+        if (id == "fmt " && size >= 16) {
+            info.channels = qFromLittleEndian<quint16>(body + 2);
+            info.rate = int(qFromLittleEndian<quint32>(body + 4));
+            bits = qFromLittleEndian<quint16>(body + 14);
+        } else if (id == "data" && bits == 16 && info.channels > 0 && info.rate > 0) {
+            const qsizetype n = std::min<qsizetype>(size, bytes.size() - pos - 8) / 2;
+            double sum = 0;
+            for (qsizetype i = 0; i < n; ++i) {
+                const double s = qFromLittleEndian<qint16>(body + 2 * i);
+                sum += s * s;
+            }
+            info.rms = n > 0 ? std::sqrt(sum / double(n)) : 0;
+            info.seconds = double(n) / info.channels / info.rate;
+            info.valid = n > 0;
+            return info;
+        }
+        pos += 8 + size + (size & 1);
+    }
+    return info;
+}
+
+// Plays nothing; "plays" until the test ends the sound, and keeps what it was given.
+class FakeOutput : public SpeechOutput
+{
+public:
+    bool play(const QString& wavPath) override
+    {
+        played.append(wavPath);
+        playedInfo.append(readWav(wavPath));
+        m_playing = playable;
+        return playable;
+    }
+    void stop() override
+    {
+        ++stops;
+        m_playing = false;
+    }
+    bool isPlaying() const override { return m_playing; }
+    void end() { m_playing = false; }
+
+    QStringList played;
+    QList<WavInfo> playedInfo;
+    int stops = 0;
+    bool playable = true;
+
+private:
+    bool m_playing = false;
+};
+
+// A test engine for the dialog: two voices, and what it was asked to say.
+class DialogEngine : public SpeechEngine
+{
+public:
+    QString engineName() const override { return QStringLiteral("test"); }
+    bool isAvailable() const override { return true; }
+    QList<VoiceInfo> voices() const override
+    {
+        return {{QStringLiteral("a"), QStringLiteral("Voice A")}, {QStringLiteral("b"), QStringLiteral("Voice B")}};
+    }
+    void speakWith(const QString& text, const VoiceSettings& settings) override
+    {
+        said.append(text);
+        saidWith = settings;
+        m_speaking = true;
+    }
+    void stop() override { m_speaking = false; }
+    bool isSpeaking() const override { return m_speaking; }
+
+    QStringList said;
+    VoiceSettings saidWith;
+
+private:
+    bool m_speaking = false;
+};
+
+const QString kSentence = QStringLiteral("次は、市役所前です。");
+
+} // namespace
+
+class SpeechTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void config_damagedFileFallsBackToDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("voice");
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<int>("pitch");
+        QTest::addColumn<int>("volume");
+        QTest::newRow("empty") << QByteArray() << QString() << 100 << 0 << 100;
+        QTest::newRow("not JSON") << QByteArray("\x81\x40garbage{") << QString() << 100 << 0 << 100;
+        QTest::newRow("cut off") << QByteArray("{\"speed\": 150, \"pit") << QString() << 100 << 0 << 100;
+        QTest::newRow("an array") << QByteArray("[1,2,3]") << QString() << 100 << 0 << 100;
+        QTest::newRow("wrong types") << QByteArray("{\"voice\":5,\"speed\":\"fast\",\"pitch\":null,\"volume\":[]}")
+                                     << QString() << 100 << 0 << 100;
+        QTest::newRow("out of range is clamped") << QByteArray("{\"speed\":1000,\"pitch\":-99,\"volume\":-5}")
+                                                 << QString() << 200 << -12 << 0;
+        QTest::newRow("absurd numbers keep the default") << QByteArray("{\"speed\":1e300,\"pitch\":-1e300}")
+                                                         << QString() << 100 << 0 << 100;
+        QTest::newRow("good") << QByteArray("{\"voice\":\"/v/x.htsvoice\",\"speed\":80,\"pitch\":3,\"volume\":60}")
+                              << QStringLiteral("/v/x.htsvoice") << 80 << 3 << 60;
+        QTest::newRow("some fields") << QByteArray("{\"pitch\":-2}") << QString() << 100 << -2 << 100;
+    }
+
+    void config_damagedFileFallsBackToDefaults()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("speech.json"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        const VoiceSettings s = VoiceConfig::load(path);
+        QTEST(s.voice, "voice");
+        QTEST(s.speed, "speed");
+        QTEST(s.pitch, "pitch");
+        QTEST(s.volume, "volume");
+    }
+
+    void config_savedSettingsComeBack_andChangesAreWritten()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sub/speech.json")); // folder made on save
+        QCOMPARE(VoiceConfig::load(path), VoiceSettings()); // missing file
+        DialogEngine engine;
+        engine.useConfigFile(path);
+        const VoiceSettings chosen{QStringLiteral("b"), 130, -4, 70};
+        engine.setSettings(chosen);
+        QCOMPARE(VoiceConfig::load(path), chosen);
+        DialogEngine again;
+        again.useConfigFile(path);
+        QCOMPARE(again.settings(), chosen);
+    }
+
+    void effective_replacesAVoiceThatIsNotInstalled()
+    {
+        DialogEngine engine;
+        QCOMPARE(engine.effective({QStringLiteral("gone"), 100, 0, 100}).voice, QStringLiteral("a"));
+        QCOMPARE(engine.effective({QStringLiteral("b"), 100, 0, 100}).voice, QStringLiteral("b"));
+        QCOMPARE(engine.effective({QStringLiteral("b"), 999, 0, 100}).speed, VoiceSettings::kSpeedMax);
+    }
+
+    void pieces_giveOpenJTalkOneSafeLineEach_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("sentences") << QStringLiteral("次は、市役所前です。お降りの方はお知らせください。")
+                                   << QStringList{kSentence, QStringLiteral("お降りの方はお知らせください。")};
+        QTest::newRow("line breaks and controls are spaces")
+            << QStringLiteral("次は\r\n市役所前\t\u0001です") << QStringList{QStringLiteral("次は  市役所前  です")};
+        QTest::newRow("closing bracket stays with its sentence")
+            << QStringLiteral("「発車します。」ご注意ください！") << QStringList{QStringLiteral("「発車します。」"), QStringLiteral("ご注意ください！")};
+        QTest::newRow("undecodable bytes say nothing") << QStringLiteral("\uFFFD\uFEFF") << QStringList{};
+        QTest::newRow("empty") << QString() << QStringList{};
+        QTest::newRow("blank") << QStringLiteral(" 　 \n") << QStringList{};
+    }
+
+    void pieces_giveOpenJTalkOneSafeLineEach()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        QCOMPARE(OpenJTalkEngine::pieces(text), expected);
+    }
+
+    void pieces_splitAVeryLongSentenceWithinTheLimit()
+    {
+        QString text;
+        for (int i = 0; i < 200; ++i)
+            text += QStringLiteral("市役所前、");
+        text += QString(300, u'あ') + QStringLiteral("😀。");
+        const QStringList parts = OpenJTalkEngine::pieces(text);
+        QVERIFY(parts.size() > 1);
+        QString joined;
+        for (const QString& p : parts) {
+            QVERIFY(p.toUtf8().size() <= OpenJTalkEngine::kMaxPieceBytes);
+            joined += p;
+        }
+        QCOMPARE(joined, text); // nothing lost, no surrogate pair cut
+    }
+
+    void arguments_areAListWithTheInstalledPaths()
+    {
+        OpenJTalkInstallation inst{QStringLiteral("/usr/bin/open_jtalk"), QStringLiteral("/dic"),
+                                   {QStringLiteral("/v/a.htsvoice"), QStringLiteral("/v/nitech_jp_atr503_m001.htsvoice")}};
+        OpenJTalkEngine engine(inst, std::make_unique<FakeOutput>());
+        QVERIFY(engine.isAvailable());
+        const QStringList args = engine.arguments({QStringLiteral("unknown"), 150, -3, 100}, QStringLiteral("/t/o.wav"));
+        QCOMPARE(args, QStringList({QStringLiteral("-x"), QStringLiteral("/dic"),
+                                    QStringLiteral("-m"), QStringLiteral("/v/nitech_jp_atr503_m001.htsvoice"),
+                                    QStringLiteral("-r"), QStringLiteral("1.50"), QStringLiteral("-fm"), QStringLiteral("-3"),
+                                    QStringLiteral("-g"), QStringLiteral("0.00"), QStringLiteral("-ow"), QStringLiteral("/t/o.wav")}));
+        QCOMPARE(engine.arguments({QStringLiteral("/v/a.htsvoice"), 100, 0, 50}, QString()).at(3), QStringLiteral("/v/a.htsvoice"));
+    }
+
+    void incompleteInstallation_isUnavailableAndSilent()
+    {
+        FakeOutput* output = nullptr;
+        auto out = std::make_unique<FakeOutput>();
+        output = out.get();
+        OpenJTalkEngine engine(OpenJTalkInstallation{QStringLiteral("/nonexistent/open_jtalk"), QString(), {}}, std::move(out));
+        QVERIFY(!engine.isAvailable());
+        engine.speak(kSentence);
+        QVERIFY(!engine.isSpeaking());
+        QVERIFY(output->played.isEmpty());
+    }
+
+    void missingProgram_endsSpeakingInSilence()
+    {
+        auto out = std::make_unique<FakeOutput>();
+        FakeOutput* output = out.get();
+        OpenJTalkEngine engine(OpenJTalkInstallation{QStringLiteral("/nonexistent/open_jtalk"), QStringLiteral("/dic"),
+                                                     {QStringLiteral("/v/a.htsvoice")}},
+                               std::move(out));
+        QSignalSpy spy(&engine, &SpeechEngine::speakingChanged);
+        engine.speak(kSentence);
+        QTRY_VERIFY(!engine.isSpeaking());
+        QVERIFY(output->played.isEmpty());
+        QCOMPARE(spy.size(), 2);
+    }
+
+    void nullEngine_isUnavailable()
+    {
+        NullSpeechEngine engine;
+        QVERIFY(!engine.isAvailable());
+        engine.speak(kSentence);
+        QVERIFY(!engine.isSpeaking());
+    }
+
+    void factory_givesAnEngineThatCanSpeakOrTheNullOne()
+    {
+        QTemporaryDir dir;
+        const auto engine = createSpeechEngine(std::make_unique<FakeOutput>(), dir.filePath(QStringLiteral("s.json")));
+        QVERIFY(engine);
+        if (OpenJTalkInstallation::find().isComplete())
+            QCOMPARE(engine->engineName(), QStringLiteral("Open JTalk"));
+        else if (!engine->isAvailable())
+            QCOMPARE(engine->engineName(), NullSpeechEngine().engineName());
+        // Without an output Open JTalk cannot be heard, so it is never chosen.
+        const auto noOutput = createSpeechEngine(nullptr, QString());
+        QVERIFY(noOutput->engineName() != QStringLiteral("Open JTalk"));
+    }
+
+    void qtFallback_reportsWhetherItCanSpeak()
+    {
+        const auto engine = createQtSpeechEngine();
+        if (!engine)
+            QSKIP("built without Qt TextToSpeech");
+        if (!engine->isAvailable()) {
+            // No speech-dispatcher or no voice: it must stay silent and harmless.
+            engine->speak(kSentence);
+            engine->stop();
+            QVERIFY(!engine->isSpeaking());
+            QVERIFY(engine->voices().isEmpty() || !engine->isAvailable());
+            return;
+        }
+        QVERIFY(!engine->voices().isEmpty());
+        engine->speak(kSentence);
+        engine->stop();
+    }
+
+    // Real synthesis: a short Japanese sentence gives a WAV that is audible and of a sentence's length.
+    void openJTalk_synthesisesAudibleSpeech()
+    {
+        const OpenJTalkInstallation inst = OpenJTalkInstallation::find();
+        if (!inst.isComplete())
+            QSKIP("Open JTalk with a dictionary and a voice is not installed");
+        OpenJTalkEngine engine(inst, std::make_unique<FakeOutput>());
+        QTemporaryDir dir;
+        const QString wav = dir.filePath(QStringLiteral("out.wav"));
+        QVERIFY(engine.synthesizeToFile(kSentence, VoiceSettings(), wav));
+        const WavInfo info = readWav(wav);
+        QVERIFY(info.valid);
+        QVERIFY2(info.seconds > 0.8 && info.seconds < 8.0, qPrintable(QString::number(info.seconds)));
+        QVERIFY2(info.rms > 300, qPrintable(QString::number(info.rms)));
+
+        // Faster speech is shorter.
+        const QString fast = dir.filePath(QStringLiteral("fast.wav"));
+        QVERIFY(engine.synthesizeToFile(kSentence, {QString(), 200, 0, 100}, fast));
+        QVERIFY(readWav(fast).seconds < info.seconds * 0.75);
+        // Nothing to say: no file to play.
+        QVERIFY(!engine.synthesizeToFile(QStringLiteral("。、"), VoiceSettings(), dir.filePath(QStringLiteral("p.wav"))));
+    }
+
+    void openJTalk_speaksEachSentenceThenEnds()
+    {
+        const OpenJTalkInstallation inst = OpenJTalkInstallation::find();
+        if (!inst.isComplete())
+            QSKIP("Open JTalk with a dictionary and a voice is not installed");
+        auto out = std::make_unique<FakeOutput>();
+        FakeOutput* output = out.get();
+        OpenJTalkEngine engine(inst, std::move(out));
+        QSignalSpy spy(&engine, &SpeechEngine::speakingChanged);
+        engine.speak(QStringLiteral("次は、市役所前です。お降りの方は、お知らせください。"));
+        QVERIFY(engine.isSpeaking()); // at once, while the first sentence is synthesised
+        QTRY_COMPARE_WITH_TIMEOUT(output->played.size(), 1, 20000);
+        QVERIFY(output->playedInfo[0].valid);
+        QVERIFY(output->playedInfo[0].rms > 300);
+        QVERIFY(engine.isSpeaking());
+        output->end();
+        QTRY_COMPARE_WITH_TIMEOUT(output->played.size(), 2, 20000);
+        QVERIFY(output->playedInfo[1].valid);
+        output->end();
+        QTRY_VERIFY(!engine.isSpeaking());
+        QCOMPARE(spy.size(), 2);
+        QCOMPARE(spy[1].at(0).toBool(), false);
+        QVERIFY(QDir(engine.temporaryFolder()).entryList(QDir::Files).isEmpty());
+    }
+
+    void openJTalk_stopEndsSynthesisAndPlayback_data()
+    {
+        QTest::addColumn<bool>("duringPlayback");
+        QTest::newRow("during synthesis") << false;
+        QTest::newRow("during playback") << true;
+    }
+
+    void openJTalk_stopEndsSynthesisAndPlayback()
+    {
+        QFETCH(bool, duringPlayback);
+        const OpenJTalkInstallation inst = OpenJTalkInstallation::find();
+        if (!inst.isComplete())
+            QSKIP("Open JTalk with a dictionary and a voice is not installed");
+        auto out = std::make_unique<FakeOutput>();
+        FakeOutput* output = out.get();
+        OpenJTalkEngine engine(inst, std::move(out));
+        engine.speak(QStringLiteral("次は、市役所前です。お降りの方は、お知らせください。終点、車庫前です。"));
+        if (duringPlayback)
+            QTRY_COMPARE_WITH_TIMEOUT(output->played.size(), 1, 20000);
+        engine.stop();
+        QVERIFY(!engine.isSpeaking());
+        QVERIFY(!output->isPlaying());
+        QCOMPARE(output->stops, 1);
+        QVERIFY(QDir(engine.temporaryFolder()).entryList(QDir::Files).isEmpty());
+        // Nothing of the stopped text comes later.
+        const qsizetype played = output->played.size();
+        QTest::qWait(300);
+        QCOMPARE(output->played.size(), played);
+        QVERIFY(!engine.isSpeaking());
+    }
+
+    void openJTalk_newTextEndsTheOldOne()
+    {
+        const OpenJTalkInstallation inst = OpenJTalkInstallation::find();
+        if (!inst.isComplete())
+            QSKIP("Open JTalk with a dictionary and a voice is not installed");
+        auto out = std::make_unique<FakeOutput>();
+        FakeOutput* output = out.get();
+        OpenJTalkEngine engine(inst, std::move(out));
+        engine.speak(QStringLiteral("発車します。ご注意ください。"));
+        QTRY_COMPARE_WITH_TIMEOUT(output->played.size(), 1, 20000);
+        const double firstLength = output->playedInfo[0].seconds;
+        engine.speak(QStringLiteral("あ"));
+        QTRY_COMPARE_WITH_TIMEOUT(output->played.size(), 2, 20000);
+        QVERIFY(output->playedInfo[1].seconds < firstLength); // the new, short text, not "ご注意ください"
+        output->end();
+        QTRY_VERIFY(!engine.isSpeaking());
+        QCOMPARE(output->played.size(), 2);
+    }
+
+    void openJTalk_anOutputThatCannotPlayEndsInSilence()
+    {
+        const OpenJTalkInstallation inst = OpenJTalkInstallation::find();
+        if (!inst.isComplete())
+            QSKIP("Open JTalk with a dictionary and a voice is not installed");
+        auto out = std::make_unique<FakeOutput>();
+        out->playable = false;
+        FakeOutput* output = out.get();
+        OpenJTalkEngine engine(inst, std::move(out));
+        engine.speak(QStringLiteral("次は、市役所前です。お降りの方は、お知らせください。"));
+        QTRY_VERIFY_WITH_TIMEOUT(!engine.isSpeaking(), 20000);
+        QCOMPARE(output->played.size(), 2);
+        QVERIFY(QDir(engine.temporaryFolder()).entryList(QDir::Files).isEmpty());
+    }
+
+    void dialog_showsTheEnginesSettings_andOkKeepsTheChoice()
+    {
+        QTemporaryDir dir;
+        DialogEngine engine;
+        engine.useConfigFile(dir.filePath(QStringLiteral("speech.json")));
+        engine.setSettings({QStringLiteral("b"), 120, 2, 80});
+        VoiceDialog dialog(engine, QStringLiteral("音声の調節"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("音声の調節"));
+        QCOMPARE(dialog.voiceBox()->count(), 2);
+        QCOMPARE(dialog.voiceBox()->currentText(), QStringLiteral("Voice B"));
+        QCOMPARE(dialog.speedSlider()->value(), 120);
+        QCOMPARE(dialog.pitchSlider()->value(), 2);
+        QCOMPARE(dialog.volumeSlider()->value(), 80);
+
+        dialog.voiceBox()->setCurrentIndex(0);
+        dialog.speedSlider()->setValue(90);
+        dialog.pitchSlider()->setValue(-5);
+        dialog.volumeSlider()->setValue(40);
+        QTest::mouseClick(dialog.testButton(), Qt::LeftButton);
+        const VoiceSettings chosen{QStringLiteral("a"), 90, -5, 40};
+        QCOMPARE(engine.said, QStringList{VoiceDialog::sampleText()});
+        QCOMPARE(engine.saidWith, chosen);
+        QCOMPARE(engine.settings().speed, 120); // testing does not keep anything
+
+        dialog.accept();
+        QCOMPARE(engine.settings(), chosen);
+        QCOMPARE(VoiceConfig::load(engine.configFile()), chosen);
+        QVERIFY(!engine.isSpeaking()); // the sample ends with the dialog
+    }
+
+    void dialog_cancelKeepsTheOldSettings()
+    {
+        DialogEngine engine;
+        engine.setSettings({QStringLiteral("a"), 100, 0, 100});
+        VoiceDialog dialog(engine, QStringLiteral("音声の調節"));
+        dialog.speedSlider()->setValue(200);
+        dialog.reject();
+        QCOMPARE(engine.settings().speed, 100);
+    }
+
+    void dialog_openForReturnsAtOnce()
+    {
+        QWidget owner;
+        DialogEngine engine;
+        QPointer<VoiceDialog> dialog = VoiceDialog::openFor(engine, &owner, QStringLiteral("音声の調節"));
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        dialog->reject();
+        QTRY_VERIFY(!dialog); // deletes itself on close
+    }
+};
+
+QTEST_MAIN(SpeechTest)
+#include "test_speech.moc"
