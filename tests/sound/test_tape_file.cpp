@@ -5,6 +5,7 @@
 #include "platform/text.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QTest>
 
 Q_DECLARE_METATYPE(TapeFile::Error)
@@ -145,6 +146,41 @@ private Q_SLOTS:
         QVERIFY(buffer.open(QIODevice::ReadOnly));
         QCOMPARE(TapeFile::read(buffer).error, TapeFile::Error::TooLarge);
         QCOMPARE(TapeFile::parse(bytes).error, TapeFile::Error::TooLarge);
+    }
+
+    // The demo's announcements, as the build converts them: one linked entry for every step of the
+    // route, so the display reaches the terminal together with the announcements.
+    void demoFiles_linkEveryStepOfTheirRoute_data()
+    {
+        QTest::addColumn<int>("route");
+        QTest::newRow("route 1") << 1;
+        QTest::newRow("route 2") << 2;
+    }
+
+    void demoFiles_linkEveryStepOfTheirRoute()
+    {
+        QFETCH(int, route);
+        QFile fares(QStringLiteral(KARIO_FIXTURES_DIR "/../../data/demo/fares/%1.csv").arg(route));
+        QVERIFY(fares.open(QIODevice::ReadOnly));
+        int stops = 0;
+        for (const QByteArray& line : fares.readAll().split('\n'))
+            stops += !line.trimmed().isEmpty() && !line.startsWith('#');
+
+        QFile file(QStringLiteral(KARIO_BINARY_DIR "/demo/%1tp.csv").arg(route));
+        QVERIFY2(file.open(QIODevice::ReadOnly), "the demo data is built with the project");
+        const TapeFile::Result r = TapeFile::read(file);
+        QVERIFY(r.ok());
+        int links = 0;
+        for (const TapeEntry& e : r.entries) {
+            QVERIFY(!e.Text.contains(QChar(0xFFFD)));
+            QVERIFY(e.Text.contains(QStringLiteral("。")));
+            QVERIFY(e.SndFlag >= 0 && e.SndFlag <= 3);
+            links += e.LinkFlag == 1;
+        }
+        QCOMPARE(links, stops - 1);
+        QCOMPARE(r.entries.first().LinkFlag, int16_t(0)); // the departure
+        QCOMPARE(r.entries.last().LinkFlag, int16_t(0));  // the terminal, after the last step
+        QVERIFY(r.entries.last().Text.contains(QStringLiteral("ありがとうございました")));
     }
 };
 
