@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+// The backlight handler and the loading of user panel pictures, which are treated as hostile: any
+// file that is not a readable BMP, GIF or JPEG ends in the picture error box, never in a crash.
+#include "core/backlight.h"
+
+#include "core/main_window.h"
+#include "platform/message_box.h"
+#include "platform/runtime_error.h"
+#include "settings/set_prop.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+
+#include <array>
+#include <new>
+
+namespace {
+
+constexpr int kCells = 18;
+// Option3 index of "ユーザーパネル" for OFF, ON1, ON2.
+constexpr std::array<int, 3> kOwnPicture{6, 2, 5};
+
+void reportPictureError(Form1& form, int code)
+{
+    MsgBox::show({&form, Backlight::errorText(code), QStringLiteral("エラー"), MsgBox::Icon::Critical,
+                  MsgBox::Buttons::Ok});
+}
+
+} // namespace
+
+Backlight::Backlight(Form1& form, const DisplayOptions& options) : m_form(form), m_options(options) {}
+
+bool Backlight::FileExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+QString Backlight::errorText(int code)
+{
+    QString text = QStringLiteral("エラーです。\r\n\r\nエラーコード：") + QString::number(code);
+    switch (code) {
+    case 7:
+    case 28:
+    case 51:
+        text += QStringLiteral("　内部的なエラーです。ミスカへ報告してください。エラー場所：frmCtl.Option4_Click()");
+        break;
+    case 53:
+    case 75:
+    case 76:
+        text += QStringLiteral("　画像ファイルが見つからないか、指定している場所が不正です。");
+        break;
+    case 57:
+    case 68:
+        text += QStringLiteral("　デバイスエラーもしくは準備が出来ていません。");
+        break;
+    case 481:
+        text += QStringLiteral("　指定した画像の内容が不正です。この部分では扱えません。");
+        break;
+    default:
+        break;
+    }
+    return text;
+}
+
+QImage Backlight::LoadPicture(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw RuntimeError(info.dir().exists() ? ErrorCode::FileNotFound : ErrorCode::PathNotFound);
+    if (!info.isFile())
+        throw RuntimeError(ErrorCode::PathFileAccessError);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw RuntimeError(ErrorCode::PathFileAccessError);
+
+    // The kind is taken from the content, not the name, and only the three panel kinds are read.
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format();
+    if (format != "bmp" && format != "gif" && format != "jpeg")
+        throw RuntimeError(ErrorCode::InvalidPicture);
+
+    QImage picture = reader.read();
+    if (picture.isNull()) {
+        switch (reader.error()) {
+        case QImageReader::FileNotFoundError:
+            throw RuntimeError(ErrorCode::FileNotFound);
+        case QImageReader::DeviceError:
+            throw RuntimeError(ErrorCode::DeviceIoError);
+        default:
+            throw RuntimeError(ErrorCode::InvalidPicture);
+        }
+    }
+    return picture;
+}
+
+void Backlight::Option4_Click(int16_t state)
+{
+    if (state < 0 || state > 2)
+        return;
+    const int32_t color = m_options.Command5(state);
+    try {
+        if (m_options.Option3(1) && m_options.Option3(kOwnPicture[state])) {
+            // A missing file or an empty path keeps the picture shown now, without a message.
+            const QString path = m_options.txtSelectPanel(state);
+            if (FileExists(path))
+                m_form.setPicture(LoadPicture(path));
+        } else {
+            m_form.setPicture(m_form.imgRes(state).picture());
+        }
+    } catch (const RuntimeError& error) {
+        reportPictureError(m_form, error.number());
+    } catch (const std::bad_alloc&) {
+        reportPictureError(m_form, static_cast<int>(ErrorCode::OutOfMemory));
+    }
+    for (int i = 1; i <= kCells; ++i)
+        LabelColor::set(m_form.lblSeiriNum(i), color);
+}

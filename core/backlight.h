@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+// The backlight switch OFF / ON1 / ON2: the state's panel picture behind the main display (built
+// in or the user's own file) and the state's text colour on the ticket-number labels.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+class DisplayOptions;
+class Form1;
+
+class Backlight
+{
+public:
+    Backlight(Form1& form, const DisplayOptions& options);
+
+    /// Click of frmCtl.Option4(state), 0 OFF, 1 ON1, 2 ON2; also run by applying the options.
+    /// A picture that cannot be loaded gets its message box; the label colour is set in every case.
+    void Option4_Click(int16_t state);
+
+    /// True when the path names an ordinary file; an empty path gives false.
+    static bool FileExists(const QString& path);
+
+    /// Loads a user panel picture (BMP, GIF or JPEG, recognised by its content). Throws
+    /// RuntimeError with the code of the failure: 53/75/76 for a file that cannot be reached, 57 for
+    /// a device error, 481 for anything that is not a picture this display can take.
+    static QImage LoadPicture(const QString& path);
+
+    /// The text of the picture error box for an error code.
+    static QString errorText(int code);
+
+private:
+    Form1& m_form;
+    const DisplayOptions& m_options;
+};

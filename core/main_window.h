@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: MIT
+// Form1, the fare display unit itself: a borderless window with the panel picture behind the
+// stop-name display and the 3 × 6 fare cells with their ticket-number labels.
+#pragma once
+
+#include <QDateTime>
+#include <QImage>
+#include <QPoint>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class ChimeiCtl_DX;
+class QLabel;
+class Q_Degit;
+
+/// A picture holder outside the visible area: imgRes(i) keeps the built-in picture of backlight
+/// state i.
+class PictureHolder
+{
+public:
+    const QImage& picture() const { return m_picture; }
+    void setPicture(const QImage& picture) { m_picture = picture; }
+
+private:
+    QImage m_picture;
+};
+
+/// The window's place in the settings file, in twips.
+struct FormInfoRecord
+{
+    int32_t FormLeft = 0;
+    int32_t FormTop = 0;
+};
+
+class Form1 : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Form1)
+
+public:
+    /// The window's grey, which shows where the background picture does not reach.
+    static constexpr int32_t kWindowGrey = 0xC0C0C0;
+
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    /// The operator panel, which the digit settings dialog disables while it is open.
+    void setOperatorPanel(QWidget& panel) { m_operatorPanel = &panel; }
+
+    // The controls, by their given names and indexes.
+    ChimeiCtl_DX& ChimeiCtl() { return *m_chimei; }
+    Q_Degit& Degit(int index) { return *m_degit.at(index); }
+    QLabel& lblSeiriNum(int index) { return *m_seiriNum.at(index); }
+    Q_Degit& TimeDegit(int index) { return *m_timeDegit.at(index); }
+    QTimer& Timer1() { return m_timer1; }
+    PictureHolder& imgRes(int index) { return m_imgRes.at(index); }
+
+    /// The background picture, drawn at its own size from the top-left corner.
+    const QImage& picture() const { return m_picture; }
+    void setPicture(const QImage& picture);
+
+    /// Double-click on a fare digit: its settings dialog, then shift, zero fill and zero mode for
+    /// all eighteen.
+    void Degit_DblClick(int index);
+    /// One clock tick: hours and minutes into the two clock digits.
+    void Timer1_Timer();
+    /// Gives the window its rectangular shape, the size of the client area.
+    void SetWindowRgn();
+    /// Called once by the close sequence. The shape belongs to the window and goes with it, so
+    /// nothing is released here.
+    void DeleteRgn();
+    /// The window's left and top edges into the settings record, and back.
+    void GetFormInfo(FormInfoRecord& record) const;
+    void SetFormInfo(const FormInfoRecord& record);
+
+    /// The clock the tick reads; the system clock by default.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void buildControls();
+
+    ChimeiCtl_DX* m_chimei = nullptr;
+    std::array<Q_Degit*, 19> m_degit{};
+    std::array<QLabel*, 19> m_seiriNum{};
+    std::array<Q_Degit*, 2> m_timeDegit{};
+    QTimer m_timer1;
+    std::array<PictureHolder, 3> m_imgRes;
+    QImage m_picture;
+
+    QWidget* m_operatorPanel = nullptr;
+    std::function<QDateTime()> m_clock;
+
+    // The manual move where the window system cannot move the window itself.
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+};
