@@ -409,5 +409,6 @@ void ChimeiCtl_DX::placeStrip(int left)
 QRect ChimeiCtl_DX::stripRect(int left) const
 {
     // The frame clips the strip.
-    return QRect(left, kStripTop, m_strip.width(), m_strip.height()).intersected(QRect(0, 0, kFrameWidth, kFrameHeight));
+    return QRect(left, kStripTop, m_strip.width(), m_strip.height())
+        .intersected(QRect(0, 0, kFrameWidth, kFrameHeight));
 }

@@ -99,7 +99,7 @@ public:
     int stripLeft() const { return m_stripLeft; }
     const DotCell::Scratch& scratch() const { return m_scratch; }
 
-    /// The clock that places a scrolling strip; a scroll already running keeps its own start.
+    /// The clock that places a scrolling strip; set it before a scroll starts.
     void setClock(MonotonicClock clock);
     /// One frame of the scroll: places the strip from the clock and invalidates what moved, which it
     /// returns (empty when nothing moved). The frame timer calls it; tests call it with a fake clock.

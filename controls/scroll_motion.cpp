@@ -23,14 +23,14 @@ int64_t floorDiv(int64_t value, int64_t divisor)
 MonotonicClock steadyClock()
 {
     return [] {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
     };
 }
 
-ScrollMotion::ScrollMotion(int frameWidth, int stripWidth, int speed, int32_t startWait,
-                           std::chrono::nanoseconds start)
-    : m_frame(int64_t{frameWidth} * kUnits), m_stripWidth(std::max<int64_t>(stripWidth, 0) * kUnits),
-      m_pos(m_frame), m_left(m_frame), m_nextStepNs(start.count())
+ScrollMotion::ScrollMotion(int frameWidth, int stripWidth, int speed, int32_t startWait, std::chrono::nanoseconds start)
+    : m_frame(int64_t{frameWidth} * kUnits), m_stripWidth(std::max<int64_t>(stripWidth, 0) * kUnits), m_pos(m_frame),
+      m_left(m_frame), m_nextStepNs(start.count())
 {
     setSpeed(speed);
     setStartWait(startWait);

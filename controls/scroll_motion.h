@@ -46,8 +46,8 @@ private:
     int64_t m_whole = 0;    // Speed \ 200 pixels, in units
     int64_t m_fraction = 0; // Speed / 200 pixels, in units
     int64_t m_waitNs = 0;
-    int64_t m_pos;          // the position the next step starts from
-    int64_t m_left;         // the position shown
+    int64_t m_pos;  // the position the next step starts from
+    int64_t m_left; // the position shown
     int64_t m_nextStepNs;
     bool m_pausing = false;
 };

@@ -267,10 +267,9 @@ private Q_SLOTS:
         setUpColors(control);
         control.setTsugiwaMode(1);
         control.SetChimei(QStringLiteral("駅"));
-        QCOMPARE(control.stripImage(),
-                 strip(432, {{0, QStringLiteral("次"), kGothic, kTsugiwa},
-                             {54, QStringLiteral("は"), kGothic, kTsugiwa, 12, false, 4},
-                             {242, QStringLiteral("駅")}}));
+        QCOMPARE(control.stripImage(), strip(432, {{0, QStringLiteral("次"), kGothic, kTsugiwa},
+                                                   {54, QStringLiteral("は"), kGothic, kTsugiwa, 12, false, 4},
+                                                   {242, QStringLiteral("駅")}}));
 
         // Against a 16-pixel "は" printed at the top, every dot sits four rows (12 pixels) lower.
         const QImage ha = columns(control.stripImage(), 54, 54);
@@ -333,9 +332,10 @@ private Q_SLOTS:
         control.setTsugiwaMode(2);
         control.setTsugiwaFontMode(static_cast<int16_t>(tsugiwaFontMode));
         control.SetChimei(QStringLiteral("駅"));
-        QCOMPARE(columns(control.stripImage(), 0, 108),
-                 columns(strip(432, {{0, QStringLiteral("次"), face, kTsugiwa}, {54, QStringLiteral("は"), face, kTsugiwa}}),
-                         0, 108));
+        QCOMPARE(
+            columns(control.stripImage(), 0, 108),
+            columns(strip(432, {{0, QStringLiteral("次"), face, kTsugiwa}, {54, QStringLiteral("は"), face, kTsugiwa}}),
+                    0, 108));
     }
 
     void shownWidget_isTheStripOnePixelUp()
@@ -538,8 +538,8 @@ private Q_SLOTS:
         control.setTsugiwaMode(1);
         control.setFontBold(true);
         const QVariantMap bag = control.WriteProperties();
-        QCOMPARE(bag.keys(), (QStringList{QStringLiteral("BackColor"), QStringLiteral("FontBold"),
-                                          QStringLiteral("TsugiwaMode")}));
+        QCOMPARE(bag.keys(),
+                 (QStringList{QStringLiteral("BackColor"), QStringLiteral("FontBold"), QStringLiteral("TsugiwaMode")}));
         QCOMPARE(control.changedProperties(), (QStringList{QStringLiteral("BackColor"), QStringLiteral("FontBold"),
                                                            QStringLiteral("Speed"), QStringLiteral("TsugiwaMode")}));
 
@@ -560,6 +560,28 @@ private Q_SLOTS:
         control.SetChimei(repeated(QStringLiteral("前"), 9));
         QVERIFY(control.isScrolling());
         QCOMPARE(control.Speed(), int16_t{1});
+    }
+
+    void strangeTexts_drawWithoutFault_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + QStringLiteral("駅");
+        QTest::newRow("emoji and Hangul") << QStringLiteral("駅😀前한");
+        QTest::newRow("replacement and controls") << QStringLiteral("\uFFFD\t\r\n\x01");
+        QTest::newRow("NUL inside") << QStringLiteral("東") + QChar(0) + QStringLiteral("京");
+        QTest::newRow("mixed widths, long") << repeated(QStringLiteral("ｱ東B"), 50);
+    }
+    void strangeTexts_drawWithoutFault()
+    {
+        QFETCH(QString, text);
+        for (int16_t mode : {int16_t{0}, int16_t{1}}) {
+            ChimeiCtl_DX control;
+            control.setTsugiwaMode(mode);
+            control.SetChimei(text);
+            control.advanceFrame();
+            QCOMPARE(control.stripWidth() % 54, 0);
+            QVERIFY(control.stripWidth() >= 432);
+        }
     }
 
     void longestName_isCutAtTheStripLimit()

@@ -116,7 +116,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("bold");
         QTest::addColumn<QString>("text");
         const QString samples[] = {QStringLiteral("駅"), QStringLiteral("の"), QStringLiteral("AB"),
-                                   QStringLiteral("ｼﾞ"), QStringLiteral("←"), QStringLiteral("Ａ")};
+                                   QStringLiteral("ｼﾞ"), QStringLiteral("←"),  QStringLiteral("Ａ")};
         for (const QString& face : {DotCell::gothicFace(), DotCell::minchoFace()})
             for (bool bold : {false, true})
                 for (const QString& text : samples)
@@ -213,8 +213,8 @@ private Q_SLOTS:
         scratch.setPixel(0, 0, 0xFF000000u);
         scratch.setPixel(17, 17, 0xFF000000u);
         scratch.setPixel(5, 3, 0xFF000000u);
-        scratch.setPixel(1, 1, 0xFF808080u);  // smoothed edge: no dot
-        scratch.setPixel(2, 2, 0xFF010101u);  // nearly black: no dot
+        scratch.setPixel(1, 1, 0xFF808080u);   // smoothed edge: no dot
+        scratch.setPixel(2, 2, 0xFF010101u);   // nearly black: no dot
         scratch.setPixel(18, 18, 0xFF000000u); // outside the 18 × 18 cell
         scratch.setPixel(18, 0, 0xFF000000u);
 
