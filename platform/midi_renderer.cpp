@@ -19,7 +19,7 @@ constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
 constexpr int kBlockFrames = 512;
 // After the last event, notes release and the reverb dies away; render until the output is quiet.
 constexpr int kMaxTailFrames = Audio::kOutputRate * 3;
-constexpr float kQuietPeak = 1.0e-4f;
+constexpr float kQuietPeak = 3.0e-4f; // about -70 dB
 
 void silenceFluidSynth()
 {
@@ -55,6 +55,23 @@ bool isSoundFont2(const QString& path)
         return false;
     const QByteArray head = file.read(12);
     return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "sfbk";
+}
+
+/// Silences the synthesiser for the next file: voices cut at once, and the reverb and chorus
+/// (which FluidSynth's resets leave ringing) run until they are quiet.
+void drain(fluid_synth_t* synth)
+{
+    fluid_synth_all_sounds_off(synth, -1);
+    float block[kBlockFrames * 2];
+    for (int frames = 0; frames < Audio::kOutputRate * 5; frames += kBlockFrames) {
+        if (fluid_synth_write_float(synth, kBlockFrames, block, 0, 2, block, 1, 2) != FLUID_OK)
+            return;
+        float peak = 0;
+        for (float v : block)
+            peak = std::max(peak, std::abs(v));
+        if (peak < 1.0e-5f)
+            return;
+    }
 }
 
 struct PlayerDelete
@@ -136,9 +153,6 @@ PcmBuffer MidiRenderer::render(QByteArrayView smf)
     bool anySound = false;
     int tailFrames = 0;
     while (pcm.samples.size() / 2 < maxFrames) {
-        const bool playing = fluid_player_get_status(player.get()) == FLUID_PLAYER_PLAYING;
-        if (!playing && tailFrames >= kMaxTailFrames)
-            break;
         if (fluid_synth_write_float(synth, kBlockFrames, block, 0, 2, block, 1, 2) != FLUID_OK)
             break;
         float peak = 0;
@@ -146,16 +160,22 @@ PcmBuffer MidiRenderer::render(QByteArrayView smf)
             peak = std::max(peak, std::abs(v));
         // The reverb keeps a tiny offset against denormals: only a real level counts as sound.
         anySound = anySound || peak > kQuietPeak;
-        if (!playing) {
-            tailFrames += kBlockFrames;
-            if (peak < kQuietPeak)
-                break;
-        }
         for (float v : block)
             pcm.samples.push_back(int16_t(std::lrint(std::clamp(v, -1.0f, 1.0f) * 32767.0f)));
+
+        // FluidSynth keeps playing until every voice has died, which for a long bell sample takes
+        // many seconds of near silence: past the last event, the first quiet block ends it.
+        // The player has read the file during the first block, so its length is known here.
+        const bool over = fluid_player_get_status(player.get()) != FLUID_PLAYER_PLAYING ||
+                          fluid_player_get_current_tick(player.get()) >= fluid_player_get_total_ticks(player.get());
+        if (over) {
+            tailFrames += kBlockFrames;
+            if (peak < kQuietPeak || tailFrames >= kMaxTailFrames)
+                break;
+        }
     }
     fluid_player_stop(player.get());
-    fluid_synth_all_sounds_off(synth, -1);
+    drain(synth);
     pcm.samples.resize(std::min(pcm.samples.size(), maxFrames * 2));
     // A file FluidSynth could not parse ends at once without a sound.
     if (!anySound)

@@ -46,13 +46,22 @@ private Q_SLOTS:
         QVERIFY(peak(pcm, 0, pcm.frames()) < 1.0);
     }
 
-    void render_sameFileTwice_givesTheSameLength()
+    void render_afterAnotherFile_startsClean()
     {
-        // The synthesiser is reused: nothing of the first run may linger into the second.
-        const PcmBuffer first = m_renderer->render(twoNoteMidi());
-        const PcmBuffer second = m_renderer->render(twoNoteMidi());
-        QCOMPARE(second.frames(), first.frames());
-        QCOMPARE(peak(second, 0, 256), peak(first, 0, 256));
+        // The synthesiser is reused: nothing of one file may linger into the next. The first file
+        // ends with an organ note still held; the second rests half a second before its note.
+        QByteArray held;
+        held.append(varLen(0)).append("\xC0\x13", 2);
+        held.append(varLen(0)).append("\x90\x3C\x64", 3);
+        const PcmBuffer first = m_renderer->render(midiImage(held));
+        QVERIFY(peak(first, first.frames() - 512, first.frames()) > 0.01);
+        QByteArray late;
+        late.append(varLen(0)).append("\xC0\x00", 2);
+        late.append(varLen(480)).append("\x90\x48\x64", 3);
+        late.append(varLen(480)).append("\x80\x48\x40", 3);
+        const PcmBuffer pcm = m_renderer->render(midiImage(late));
+        QVERIFY(peak(pcm, 0, Audio::kOutputRate * 45 / 100) < 0.001);
+        QVERIFY(peak(pcm, Audio::kOutputRate / 2, Audio::kOutputRate) > 0.02);
     }
 
     void render_notAMidiFile_isEmpty_data()

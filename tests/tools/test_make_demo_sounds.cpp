@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+// The demo sound generator: every file it writes decodes, sounds, fits its use and ends softly.
+#include "platform/audio_decoder.h"
+#include "platform/midi_renderer.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+double peak(const PcmBuffer& pcm, qsizetype fromFrame, qsizetype toFrame)
+{
+    double result = 0;
+    for (qsizetype i = std::max<qsizetype>(fromFrame, 0) * 2; i < std::min(toFrame, pcm.frames()) * 2; ++i)
+        result = std::max(result, std::abs(pcm.samples[std::size_t(i)] / 32768.0));
+    return result;
+}
+
+} // namespace
+
+class MakeDemoSoundsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QProcess generator;
+        generator.start(QStringLiteral(MAKE_DEMO_SOUNDS_PATH), {m_dir.filePath(QStringLiteral("sounds"))});
+        QVERIFY(generator.waitForFinished(60000));
+        QCOMPARE(generator.exitCode(), 0);
+    }
+
+    void sounds_decodeWithPlausibleLengthAndLevel_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("minMs");
+        QTest::addColumn<int>("maxMs");
+        QTest::newRow("route-setting beep") << QStringLiteral("route_set.wav") << 100 << 600;
+        QTest::newRow("key click") << QStringLiteral("key_click.wav") << 5 << 100;
+        QTest::newRow("stepping chime") << QStringLiteral("step.wav") << 600 << 3000;
+        QTest::newRow("pre-announcement chime 1") << QStringLiteral("chime1.wav") << 1000 << 4000;
+        QTest::newRow("pre-announcement chime 2") << QStringLiteral("chime2.wav") << 1000 << 4000;
+        QTest::newRow("pre-announcement chime 3") << QStringLiteral("chime3.wav") << 1000 << 4000;
+        QTest::newRow("melody") << QStringLiteral("melody.mid") << 10000 << 40000;
+        QTest::newRow("stepping bells") << QStringLiteral("step_bells.mid") << 600 << 6000;
+    }
+
+    void sounds_decodeWithPlausibleLengthAndLevel()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, minMs);
+        QFETCH(int, maxMs);
+        const QString path = m_dir.filePath(QStringLiteral("sounds/") + name);
+        PcmBuffer pcm;
+        if (name.endsWith(u".mid")) {
+            MidiRenderer renderer(MidiRenderer::defaultSoundFont());
+            QVERIFY(renderer.isAvailable());
+            pcm = renderer.renderFile(path);
+        } else {
+            pcm = AudioDecoder::decodeFile(path);
+        }
+        QVERIFY2(pcm.lengthMs() >= minMs && pcm.lengthMs() <= maxMs, qPrintable(QString::number(pcm.lengthMs())));
+        const double level = peak(pcm, 0, pcm.frames());
+        // Loud enough to hear, with headroom for two channels sounding together.
+        QVERIFY2(level > 0.1 && level < 0.9, qPrintable(QString::number(level)));
+        // No click at the end: the last few milliseconds are nearly silent.
+        const double end = peak(pcm, pcm.frames() - Audio::kOutputRate / 200, pcm.frames());
+        QVERIFY2(end < 0.02, qPrintable(QString::number(end)));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(MakeDemoSoundsTest)
+#include "test_make_demo_sounds.moc"
