@@ -160,7 +160,7 @@ private Q_SLOTS:
     void demoFiles_linkEveryStepOfTheirRoute()
     {
         QFETCH(int, route);
-        QFile fares(QStringLiteral(KARIO_FIXTURES_DIR "/../../data/demo/fares/%1.csv").arg(route));
+        QFile fares(QStringLiteral(KARIO_DEMO_SOURCE_DIR "/fares/%1.csv").arg(route));
         QVERIFY(fares.open(QIODevice::ReadOnly));
         int stops = 0;
         for (const QByteArray& line : fares.readAll().split('\n'))
