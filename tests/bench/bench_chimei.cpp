@@ -96,7 +96,7 @@ void BM_ScrollRun(benchmark::State& state)
         PaintWatch watch;
         control.installEventFilter(&watch);
         QEventLoop loop;
-        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
         const double cpuBefore = processCpuSeconds();
         QElapsedTimer wall;
         wall.start();
