@@ -53,7 +53,7 @@ public:
                 m_pcm.samples.push_back(toInt16(stereo[i]));
             return;
         }
-        if (SDL_AudioStreamPut(m_stream.get(), stereo, int(frames * 2 * sizeof(float))) != 0) {
+        if (SDL_AudioStreamPut(m_stream.get(), stereo, int(std::size_t(frames) * 2 * sizeof(float))) != 0) {
             m_failed = true;
             return;
         }
@@ -128,8 +128,8 @@ PcmBuffer convert(std::span<const Sample> interleaved, int channels, int sampleR
                 left = finite(frame[0]);
                 right = channels > 1 ? finite(frame[1]) : left;
             }
-            stereo[2 * i] = left;
-            stereo[2 * i + 1] = right;
+            stereo[std::size_t(2) * i] = left;
+            stereo[std::size_t(2) * i + 1] = right;
         }
         sink.put(stereo, n);
     }

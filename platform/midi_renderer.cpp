@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+constexpr qint64 kMaxFileBytes = qint64(4) * 1024 * 1024;
 constexpr int kBlockFrames = 512;
 // After the last event, notes release and the reverb dies away; render until the output is quiet.
 constexpr int kMaxTailFrames = Audio::kOutputRate * 3;
@@ -196,7 +196,7 @@ QStringList MidiRenderer::candidateSoundFonts()
 
 QString MidiRenderer::defaultSoundFont()
 {
-    const QString chosen = qEnvironmentVariable("KARIO_SOUNDFONT");
+    QString chosen = qEnvironmentVariable("KARIO_SOUNDFONT");
     if (!chosen.isEmpty() && QFileInfo(chosen).isFile())
         return chosen;
     const QStringList candidates = candidateSoundFonts();

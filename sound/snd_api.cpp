@@ -25,7 +25,7 @@ QString existingFile(const QString& file)
     if (QFileInfo(file).isFile())
         return file;
     const QFileInfo info(file);
-    const QString other = DataPath::resolve(info.path(), info.fileName());
+    QString other = DataPath::resolve(info.path(), info.fileName());
     if (other != DataPath::withSeparator(info.path()) + info.fileName() && QFileInfo(other).isFile())
         return other;
     return {};

@@ -30,7 +30,7 @@ inline QByteArray wavImage(int sampleRate, int channels, int bits, int frames,
 {
     const int bytesPerSample = bits / 8;
     QByteArray data;
-    data.reserve(frames * channels * bytesPerSample);
+    data.reserve(qsizetype(frames) * channels * bytesPerSample);
     for (int f = 0; f < frames; ++f) {
         for (int c = 0; c < channels; ++c) {
             const double v = std::clamp(sample(f, c), -1.0, 1.0);

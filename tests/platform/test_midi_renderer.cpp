@@ -40,7 +40,7 @@ private Q_SLOTS:
         const PcmBuffer pcm = m_renderer->renderFile(path);
         const int rate = Audio::kOutputRate;
         // One second of notes, then their release and the reverb, but not seconds of silence.
-        QVERIFY2(pcm.frames() >= rate && pcm.frames() <= rate * 4, qPrintable(QString::number(pcm.frames())));
+        QVERIFY2(pcm.frames() >= rate && pcm.frames() <= qsizetype(rate) * 4, qPrintable(QString::number(pcm.frames())));
         QVERIFY(peak(pcm, 0, rate / 2) > 0.02);
         QVERIFY(peak(pcm, rate / 2, rate) > 0.02);
         QVERIFY(peak(pcm, 0, pcm.frames()) < 1.0);
