@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: MIT
+// Tests of the backlight switch: built-in and user panel pictures, the picture error box, the
+// label colours, and how a picture is drawn behind the display.
+#include "controls/degit.h"
+#include "core/backlight.h"
+#include "core/main_window.h"
+#include "core/panel_artwork.h"
+#include "platform/message_box.h"
+#include "settings/set_prop.h"
+#include "tests/settings/fake_display_options.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QImage solid(QSize size, QColor color)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+struct Fixture
+{
+    Fixture() : backlight(form, options)
+    {
+        MsgBox::beginTestMode();
+        form.imgRes(0).setPicture(solid({544, 284}, QColor(10, 20, 30)));
+        form.imgRes(1).setPicture(solid({544, 284}, QColor(40, 50, 60)));
+        form.imgRes(2).setPicture(solid({544, 284}, QColor(70, 80, 90)));
+        form.setPicture(form.imgRes(0).picture());
+        options.command5 = {0x0000FF, 0x00FF00, 0xFF0000};
+    }
+    ~Fixture() { MsgBox::endTestMode(); }
+
+    QString write(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        return path;
+    }
+    QString save(const QString& name, const QImage& image, const char* format) const
+    {
+        const QString path = dir.filePath(name);
+        image.save(path, format);
+        return path;
+    }
+    bool labelsHaveColor(int32_t color)
+    {
+        for (int i = 1; i <= 18; ++i) {
+            if (LabelColor::get(form.lblSeiriNum(i)) != color)
+                return false;
+        }
+        return true;
+    }
+
+    QTemporaryDir dir;
+    Form1 form;
+    FakeDisplayOptions options;
+    Backlight backlight;
+};
+
+} // namespace
+
+class BacklightTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void builtInForEveryState_whateverTheStateChoicesSay()
+    {
+        Fixture f;
+        const QString user = f.save(QStringLiteral("user.bmp"), solid({20, 20}, Qt::red), "BMP");
+        for (int s = 0; s < 3; ++s) {
+            f.options.setOwnPicture(s, true);
+            f.options.panels[s] = user;
+        }
+        f.options.setEach(false);
+        for (int s : {1, 2, 0}) {
+            f.backlight.Option4_Click(static_cast<int16_t>(s));
+            QCOMPARE(f.form.picture(), f.form.imgRes(s).picture());
+            QVERIFY(f.labelsHaveColor(f.options.command5[s]));
+        }
+        QVERIFY(MsgBox::shown().isEmpty());
+    }
+
+    void userPictureWithoutFile_keepsThePictureButColoursTheLabels_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("empty path") << QString();
+        QTest::newRow("missing file") << QStringLiteral("/nonexistent/panel.bmp");
+    }
+    void userPictureWithoutFile_keepsThePictureButColoursTheLabels()
+    {
+        QFETCH(QString, path);
+        Fixture f;
+        f.options.setEach(true);
+        f.options.setOwnPicture(1, true);
+        f.options.panels[1] = path;
+        f.backlight.Option4_Click(1);
+        QCOMPARE(f.form.picture(), f.form.imgRes(0).picture());
+        QVERIFY(f.labelsHaveColor(0x00FF00));
+        QVERIFY(MsgBox::shown().isEmpty());
+    }
+
+    void userPicture_isLoadedInEachKind_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");
+        const QImage white = solid({120, 60}, QColor(250, 250, 250));
+        // Qt writes no GIF: a 1 × 1 white GIF89a by hand.
+        const QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x00\x00\x00"
+                             "\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02" "D\x01\x00;",
+                             43);
+        QTest::newRow("bmp") << QStringLiteral("p.bmp") << encoded(white, "BMP") << QSize(120, 60);
+        QTest::newRow("gif") << QStringLiteral("p.gif") << gif << QSize(1, 1);
+        QTest::newRow("jpeg") << QStringLiteral("p.jpg") << encoded(white, "JPEG") << QSize(120, 60);
+        // The name's ending does not decide the kind: the content does.
+        QTest::newRow("jpeg named bmp") << QStringLiteral("jpeg.bmp") << encoded(white, "JPEG") << QSize(120, 60);
+    }
+    void userPicture_isLoadedInEachKind()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        Fixture f;
+        f.options.setEach(true);
+        f.options.setOwnPicture(2, true);
+        f.options.panels[2] = f.write(name, bytes);
+        f.backlight.Option4_Click(2);
+        QVERIFY(MsgBox::shown().isEmpty());
+        QCOMPARE(f.form.picture().size(), size);
+        QVERIFY(qGray(f.form.picture().pixel(size.width() / 2, size.height() / 2)) > 240);
+        QVERIFY(f.labelsHaveColor(0xFF0000));
+    }
+
+    void hostilePicture_givesTheInvalidPictureBox_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("text") << QByteArray("This is a text file, not a picture.\r\n");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("bmp header only") << QByteArray("BM\x36\x00\x0c\x00\x00\x00\x00\x00\x36\x00\x00\x00", 14);
+        QTest::newRow("gif header only") << QByteArray("GIF89a\xff\xff\xff\xff", 10);
+        QTest::newRow("jpeg start only") << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF", 10);
+    }
+    void hostilePicture_givesTheInvalidPictureBox()
+    {
+        QFETCH(QByteArray, bytes);
+        Fixture f;
+        f.options.setEach(true);
+        f.options.setOwnPicture(0, true);
+        f.options.panels[0] = f.write(QStringLiteral("panel.bmp"), bytes);
+        f.form.setPicture(f.form.imgRes(1).picture());
+        f.backlight.Option4_Click(0);
+
+        QCOMPARE(MsgBox::shown().size(), 1);
+        const MsgBox::Request& box = MsgBox::shown().front();
+        QCOMPARE(box.caption, QStringLiteral("エラー"));
+        QCOMPARE(box.icon, MsgBox::Icon::Critical);
+        QCOMPARE(box.buttons, MsgBox::Buttons::Ok);
+        QCOMPARE(box.text, QStringLiteral("エラーです。\r\n\r\nエラーコード：481　指定した画像の内容が不正です。"
+                                          "この部分では扱えません。"));
+        QCOMPARE(f.form.picture(), f.form.imgRes(1).picture());
+        QVERIFY(f.labelsHaveColor(0x0000FF));
+    }
+
+    void truncatedPictureOfARealKind_neverCrashes()
+    {
+        // Every cut of a real picture file either loads or ends in the box.
+        Fixture f;
+        QImage art = PanelArtwork::builtIn();
+        for (const char* format : {"BMP", "JPEG"}) {
+            const QString whole = f.save(QStringLiteral("whole"), art, format);
+            QFile file(whole);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            f.options.setEach(true);
+            f.options.setOwnPicture(0, true);
+            for (qsizetype cut : {qsizetype(20), bytes.size() / 3, bytes.size() - 7}) {
+                MsgBox::clearShown();
+                f.options.panels[0] = f.write(QStringLiteral("cut"), bytes.left(cut));
+                f.backlight.Option4_Click(0);
+                QVERIFY(MsgBox::shown().size() <= 1);
+                if (!MsgBox::shown().isEmpty())
+                    QVERIFY(MsgBox::shown().front().text.contains(QStringLiteral("481")));
+            }
+        }
+    }
+
+    void pictureOfAnotherKind_isNotTaken()
+    {
+        Fixture f;
+        f.options.setEach(true);
+        f.options.setOwnPicture(0, true);
+        f.options.panels[0] = f.save(QStringLiteral("panel.png"), solid({10, 10}, Qt::blue), "PNG");
+        f.backlight.Option4_Click(0);
+        QCOMPARE(MsgBox::shown().size(), 1);
+        QVERIFY(MsgBox::shown().front().text.startsWith(QStringLiteral("エラーです。\r\n\r\nエラーコード：481")));
+    }
+
+    void errorText_byCode_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("tail");
+        const QString internal =
+            QStringLiteral("　内部的なエラーです。ミスカへ報告してください。エラー場所：frmCtl.Option4_Click()");
+        const QString path = QStringLiteral("　画像ファイルが見つからないか、指定している場所が不正です。");
+        const QString device = QStringLiteral("　デバイスエラーもしくは準備が出来ていません。");
+        QTest::newRow("7") << 7 << internal;
+        QTest::newRow("28") << 28 << internal;
+        QTest::newRow("51") << 51 << internal;
+        QTest::newRow("53") << 53 << path;
+        QTest::newRow("75") << 75 << path;
+        QTest::newRow("76") << 76 << path;
+        QTest::newRow("57") << 57 << device;
+        QTest::newRow("68") << 68 << device;
+        QTest::newRow("6") << 6 << QString();
+    }
+    void errorText_byCode()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, tail);
+        QCOMPARE(Backlight::errorText(code), QStringLiteral("エラーです。\r\n\r\nエラーコード：") +
+                                                 QString::number(code) + tail);
+    }
+
+    void smallerPicture_leavesTheWindowGreyAroundIt()
+    {
+        Fixture f;
+        f.options.setEach(true);
+        f.options.setOwnPicture(0, true);
+        f.options.panels[0] = f.save(QStringLiteral("small.bmp"), solid({60, 40}, QColor(255, 0, 0)), "BMP");
+        f.backlight.Option4_Click(0);
+        const QImage shot = f.form.grab().toImage();
+        QCOMPARE(shot.pixelColor(5, 5), QColor(255, 0, 0));
+        // Below the stop-name display and above the labels, outside the picture: the window's grey.
+        QCOMPARE(shot.pixelColor(300, 90), OleColor::toQColor(Form1::kWindowGrey));
+    }
+};
+
+QTEST_MAIN(BacklightTest)
+#include "test_backlight.moc"
