@@ -188,7 +188,8 @@ QStringList OpenJTalkEngine::pieces(const QString& text)
             flush(current.size());
             sentenceEnded = false;
         }
-        if (currentBytes + utf8Length(c) > kMaxPieceBytes)
+        // At the last soft break if there is one; what is left of it then gets a second cut.
+        while (!current.isEmpty() && currentBytes + utf8Length(c) > kMaxPieceBytes)
             flush(lastSoftBreak > 0 ? lastSoftBreak : current.size());
         current += QString::fromUcs4(&c, 1);
         currentBytes += utf8Length(c);

@@ -11,6 +11,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QSlider* makeSlider(int min, int max, int step, int value, QWidget* parent)
