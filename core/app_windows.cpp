@@ -1,0 +1,455 @@
+// SPDX-License-Identifier: MIT
+// The owner of the windows: the adapters over the real controls, the startup and close sequences,
+// and the waits.
+#include "core/app_windows.h"
+
+#include "controls/chimei.h"
+#include "controls/degit.h"
+#include "core/backlight.h"
+#include "core/display_cycle.h"
+#include "core/main_window.h"
+#include "core/mdl905_000.h"
+#include "core/panel_controls.h"
+#include "core/ports.h"
+#include "core/route_setting.h"
+#include "platform/blocking_wait.h"
+#include "platform/media.h"
+#include "platform/speech_media.h"
+#include "settings/options.h"
+#include "settings/set_prop.h"
+#include "sound/snd_api.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+// --- the main display ----------------------------------------------------------------------------
+
+class DisplayAdapter final : public FareDisplayPort
+{
+public:
+    explicit DisplayAdapter(Form1& form) : m_form(form) {}
+    void setDegitValue(int index, const QVariant& value) override { m_form.Degit(index).setValue(value); }
+    void resetDegit(int index, bool lit) override { m_form.Degit(index).ResetDegit(lit); }
+    int16_t tsugiwaMode() const override { return m_form.ChimeiCtl().TsugiwaMode(); }
+    void setTsugiwaMode(int16_t mode) override { m_form.ChimeiCtl().setTsugiwaMode(mode); }
+    void setChimei(const QString& name) override { m_form.ChimeiCtl().SetChimei(name); }
+    bool timeDegitVisible() const override { return !m_form.TimeDegit(0).isHidden(); }
+    void setTimerEnabled(bool enabled) override
+    {
+        if (enabled)
+            m_form.Timer1().start();
+        else
+            m_form.Timer1().stop();
+    }
+    void setTimeDegitValue(int index, const QVariant& value) override { m_form.TimeDegit(index).setValue(value); }
+
+private:
+    Form1& m_form;
+};
+
+// --- the operator panel --------------------------------------------------------------------------
+
+class PanelAdapter final : public PanelPort
+{
+public:
+    explicit PanelAdapter(frmCtl& ctl) : m_ctl(ctl) {}
+    QString List2(int i) const override { return m_ctl.List2(i).selectedText(); }
+    QString List3(int i) const override { return m_ctl.List3(i).selectedText(); }
+    QString Label2(int i) const override { return m_ctl.Label2(i).text(); }
+    bool Check2() const override { return m_ctl.Check2().isChecked(); }
+    int Combo1() const override { return m_ctl.Combo1().currentIndex(); }
+    void setControlEnabled(PanelControl control, bool enabled) override { widget(control).setEnabled(enabled); }
+    void clearSeirikenPrev() override { m_ctl.picSeirikenPrev().Cls(); }
+    QPaintDevice* seirikenPrevSurface() override { return &m_ctl.picSeirikenPrev().image(); }
+    void refreshSeirikenPrev() override { m_ctl.picSeirikenPrev().Refresh(); }
+    QWidget* messageOwner() const override { return &m_ctl; }
+
+private:
+    QWidget& widget(PanelControl control) const
+    {
+        switch (control) {
+        case PanelControl::Frame1_0:
+            return m_ctl.Frame1(0);
+        case PanelControl::Frame1_1:
+            return m_ctl.Frame1(1);
+        case PanelControl::Command2_0:
+            return m_ctl.Command2(0);
+        case PanelControl::Command2_1:
+            return m_ctl.Command2(1);
+        case PanelControl::Check1:
+            return m_ctl.Check1();
+        case PanelControl::grpQ_Tape:
+            return m_ctl.grpQ_Tape();
+        case PanelControl::Frame6:
+            return m_ctl.Frame6();
+        }
+        return m_ctl;
+    }
+
+    frmCtl& m_ctl;
+};
+
+// --- the options dialog --------------------------------------------------------------------------
+
+class OptionsAdapter final : public OptionsPort
+{
+public:
+    explicit OptionsAdapter(const frmOption& option) : m_option(option) {}
+    QString Text2(int i) const override { return m_option.Text2(i)->text(); }
+    QString txtSelectSound(int i) const override { return m_option.txtSelectSound(i)->text(); }
+    bool Option4(int i) const override { return m_option.Option4(i)->Value(); }
+    QString Label10() const override { return m_option.Label10()->text(); }
+    int Check3(int i) const override { return m_option.Check3(i)->Value(); }
+    int Combo4(int i) const override { return m_option.Combo4(i)->ListIndex(); }
+    int Combo1() const override { return m_option.Combo1()->ListIndex(); }
+    int Combo6() const override { return m_option.Combo6()->ListIndex(); }
+    bool Option2(int i) const override { return m_option.Option2(i)->Value(); }
+    bool Option6(int i) const override { return m_option.Option6(i)->Value(); }
+    int chkUseSeiriPrev() const override { return m_option.chkUseSeiriPrev()->Value(); }
+    QString txtSeiriPlgDir() const override { return m_option.txtSeiriPlgDir()->text(); }
+
+private:
+    const frmOption& m_option;
+};
+
+class DisplayOptionsAdapter final : public DisplayOptions
+{
+public:
+    explicit DisplayOptionsAdapter(frmOption& option) : m_option(option) {}
+    int16_t Check1() const override { return m_option.Check1()->Value(); }
+    void setCheck1(int16_t value) override { m_option.Check1()->setValue(value); }
+    int16_t Combo2() const override { return m_option.Combo2()->ListIndex(); }
+    int16_t Check2() const override { return m_option.Check2()->Value(); }
+    int32_t Command5(int i) const override { return m_option.Command5(i)->BackColor(); }
+    void setCommand5(int i, int32_t color) override { m_option.Command5(i)->setBackColor(color); }
+    int32_t Command8(int i) const override { return m_option.Command8(i)->BackColor(); }
+    int32_t Command9(int i) const override { return m_option.Command9(i)->BackColor(); }
+    int16_t Combo3() const override { return m_option.Combo3()->ListIndex(); }
+    int16_t Check4() const override { return m_option.Check4()->Value(); }
+    int16_t Combo6() const override { return m_option.Combo6()->ListIndex(); }
+    int16_t Combo5() const override { return m_option.Combo5()->ListIndex(); }
+    int16_t Check5() const override { return m_option.Check5()->Value(); }
+    bool Option3(int i) const override { return m_option.Option3(i)->Value(); }
+    QString txtSelectPanel(int i) const override { return m_option.txtSelectPanel(i)->text(); }
+
+private:
+    frmOption& m_option;
+};
+
+// --- announcements -------------------------------------------------------------------------------
+
+class TapeHostAdapter final : public mdlQ_Tape::TapeHost
+{
+public:
+    TapeHostAdapter(frmCtl& ctl, const frmOption& option) : m_ctl(ctl), m_option(option) {}
+    bool Option2(int i) const override { return m_option.Option2(i)->Value(); }
+    bool Option7(int i) const override { return m_option.Option7(i)->Value(); }
+    QString txtSelectSound(int i) const override { return m_option.txtSelectSound(i)->text(); }
+    void Command2_Click(int index) override { m_ctl.stepFromTape(index); }
+    void setTapeControlEnabled(mdlQ_Tape::TapeControl control, bool enabled) override
+    {
+        using mdlQ_Tape::TapeControl;
+        switch (control) {
+        case TapeControl::grpQ_Tape:
+            m_ctl.grpQ_Tape().setEnabled(enabled);
+            break;
+        case TapeControl::cmdTapeNext:
+            m_ctl.cmdTapeNext().setEnabled(enabled);
+            break;
+        case TapeControl::cmdTapeBack:
+            m_ctl.cmdTapeBack().setEnabled(enabled);
+            break;
+        case TapeControl::cmdTapeStop:
+            m_ctl.cmdTapeStop().setEnabled(enabled);
+            break;
+        case TapeControl::cmdTapeSet:
+            m_ctl.cmdTapeSet().setEnabled(enabled);
+            break;
+        }
+    }
+    void setTapeCaption(const QString& caption) override { m_ctl.grpQ_Tape().setCaption(caption); }
+    QWidget* tapeDialogOwner() const override { return &m_ctl; }
+
+private:
+    frmCtl& m_ctl;
+    const frmOption& m_option;
+};
+
+class TapeAdapter final : public TapePort
+{
+public:
+    explicit TapeAdapter(mdlQ_Tape::Tape& tape) : m_tape(tape) {}
+    void LoadTapeData(const QString& folder, const QString& route) override { m_tape.LoadTapeData(folder, route); }
+    bool TapeAvailable() const override { return m_tape.TapeAvailable(); }
+
+private:
+    mdlQ_Tape::Tape& m_tape;
+};
+
+// --- ticket preview --------------------------------------------------------------------------------
+
+class TicketAdapter final : public TicketPort
+{
+public:
+    void KX4_DrawSeiriken(const QString& /*pluginPath*/, QPaintDevice* /*surface*/, const QString& /*stopName*/,
+                          const QString& /*dateText*/, const QString& /*timeText*/, int32_t /*routeNumber*/,
+                          int16_t /*ticketNumber*/, int16_t /*stopNumber*/, int16_t /*companyIndex*/) override
+    {
+        // The ticket plug-ins are not read yet: the preview stays as cleared.
+    }
+};
+
+} // namespace
+
+// --- the waits -----------------------------------------------------------------------------------
+
+/// The sound channels for the panel, the display cycle and the announcements. After a synchronous
+/// play a close request that came meanwhile is answered, and a confirmed end stops the work here.
+class SoundAdapter final : public SoundPort, public mdlQ_Tape::TapeSound
+{
+public:
+    SoundAdapter(MediaPlayer& media, PanelHost& host) : m_media(media), m_host(host) {}
+    void PlaySnd(const QString& file, const QString& channel, int16_t wait, int16_t pause) override
+    {
+        mdlSndAPI::PlaySnd(m_media, file, channel, wait, pause);
+        if (wait != 0 && m_host.answerDeferredClose())
+            throw ProgramEnding{};
+    }
+
+private:
+    MediaPlayer& m_media;
+    PanelHost& m_host;
+};
+
+class HostAdapter final : public HostPort
+{
+public:
+    explicit HostAdapter(PanelHost& host) : m_host(host) {}
+    // Qt paints after the handler returns and the hold below keeps painting, so there is nothing to
+    // let run here; user input is never processed from inside a handler.
+    void processPendingEvents() override {}
+    void holdMilliseconds(int milliseconds) override
+    {
+        BlockingWait hold;
+        hold.exec(m_override >= 0 ? m_override : milliseconds);
+        if (m_host.answerDeferredClose())
+            throw ProgramEnding{};
+    }
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    void setOverride(int milliseconds) { m_override = milliseconds; }
+
+private:
+    PanelHost& m_host;
+    int m_override = -1;
+};
+
+// --- the owner -----------------------------------------------------------------------------------
+
+struct AppWindows::Parts
+{
+    Parts(AppWindows& owner, MediaPlayer& player, mdlQ_Tape::Tape::EngineFactory createEngine)
+        : media(player), option(&ctl), options(option), displayOptions(option), panel(ctl), display(form1),
+          sound(player, owner), host(owner), tapeHost(ctl, option),
+          tape(tapeHost, sound, createEngine ? std::move(createEngine) : defaultEngine(player)), tapePort(tape),
+          ports{display, panel, options, sound, tapePort, ticket, host}, cycle(route, ports),
+          setting(route, ports, cycle), backlight(form1, displayOptions)
+    {
+    }
+
+    static mdlQ_Tape::Tape::EngineFactory defaultEngine(MediaPlayer& player)
+    {
+        return [&player] { return createSpeechEngine(player); };
+    }
+
+    MediaPlayer& media;
+    RouteState route;
+    Form1 form1;
+    frmCtl ctl;
+    frmOption option; // owned by the panel that shows it, so it stays above it and off the taskbar
+    OptionsAdapter options;
+    DisplayOptionsAdapter displayOptions;
+    PanelAdapter panel;
+    DisplayAdapter display;
+    SoundAdapter sound;
+    HostAdapter host;
+    TicketAdapter ticket;
+    TapeHostAdapter tapeHost;
+    mdlQ_Tape::Tape tape;
+    TapeAdapter tapePort;
+    CorePorts ports;
+    DisplayCycle cycle;
+    RouteSetting setting;
+    Backlight backlight;
+
+    SettingsStore* settings = nullptr;
+    std::function<void()> endProgram = [] { QCoreApplication::exit(0); };
+    bool closePending = false;
+    bool ended = false;
+};
+
+AppWindows::AppWindows(MediaPlayer& media, mdlQ_Tape::Tape::EngineFactory createEngine)
+    : m(std::make_unique<Parts>(*this, media, std::move(createEngine)))
+{
+    m->form1.setOperatorPanel(m->ctl);
+    m->ctl.attach(PanelLinks{m->form1, m->route, m->setting, m->cycle, m->backlight, m->tape, m->options, m->sound,
+                             *this});
+    m->option.setSetProp([this] { SetProp(); });
+    // A close request kept during a wait that no handler of the panel answers is answered as soon
+    // as the program is back in its event loop.
+    QObject::connect(&m->media, &MediaPlayer::waitEnded, &m->ctl, [this] {
+        QTimer::singleShot(0, &m->ctl, [this] { answerDeferredClose(); });
+    });
+}
+
+AppWindows::~AppWindows() = default;
+
+Form1& AppWindows::form1()
+{
+    return m->form1;
+}
+
+frmCtl& AppWindows::ctl()
+{
+    return m->ctl;
+}
+
+frmOption& AppWindows::option()
+{
+    return m->option;
+}
+
+RouteState& AppWindows::route()
+{
+    return m->route;
+}
+
+mdlQ_Tape::Tape& AppWindows::tape()
+{
+    return m->tape;
+}
+
+void AppWindows::setSettingsStore(SettingsStore* store)
+{
+    m->settings = store;
+}
+
+void AppWindows::setEndProgram(std::function<void()> endProgram)
+{
+    m->endProgram = std::move(endProgram);
+}
+
+void AppWindows::setHoldOverride(int milliseconds)
+{
+    m->host.setOverride(milliseconds);
+}
+
+bool AppWindows::hasEnded() const
+{
+    return m->ended;
+}
+
+void AppWindows::SetProp()
+{
+    Form1& form = m->form1;
+    SetPropTargets targets;
+    for (int i = 0; i <= 18; ++i) {
+        targets.lblSeiriNum[i] = &form.lblSeiriNum(i);
+        targets.Degit[i] = &form.Degit(i);
+    }
+    targets.TimeDegit = {&form.TimeDegit(0), &form.TimeDegit(1)};
+    targets.ChimeiCtl = &form.ChimeiCtl();
+    targets.SeirikenNumSet = [&form](int16_t style, int16_t lead) { mdl905_000::SeirikenNumSet(form, style, lead); };
+    targets.Option4 = [this](int i) { return m->ctl.Option4(i).isChecked(); };
+    targets.Option4_Click = [this](int16_t state) { m->ctl.Option4_Click(state); };
+    ::SetProp(m->displayOptions, targets);
+}
+
+void AppWindows::start()
+{
+    Form1& form = m->form1;
+    frmCtl& ctl = m->ctl;
+
+    // 1. No channel left open under our aliases from an earlier run.
+    mdlSndAPI::CloseAllSnd(m->media);
+    // 2 and 3. The fare digits at 0, the model's defaults, every option applied once. The options
+    // dialog was loaded, hidden, with the windows.
+    mdl905_000::ZeroFareDigits(form);
+    mdl905_000::SetModelDefaults(form, m->displayOptions, [this] { SetProp(); });
+
+    // 5. The panel, its own load, on top.
+    ctl.Form_Load();
+    ctl.show();
+    ctl.raise();
+
+    // 6 and 7. The display at the screen's top-left, the panel at its bottom-right (the whole
+    // screen, not the work area).
+    form.move(0, 0);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect whole = screen->geometry();
+        const QSize outer = ctl.frameGeometry().size();
+        ctl.move(whole.x() + whole.width() - outer.width(), whole.y() + whole.height() - outer.height());
+    }
+
+    // 8 and 9. The window's rectangular shape, then a repaint.
+    form.SetWindowRgn();
+    form.update();
+
+    // 10. The settings file, which overrides the places above.
+    if (m->settings != nullptr)
+        m->settings->LoadIniFile();
+
+    form.show();
+}
+
+void AppWindows::showOptions()
+{
+    m->option.exec();
+}
+
+bool AppWindows::inWait() const
+{
+    return BlockingWait::isAnyRunning() || m->media.isWaiting();
+}
+
+void AppWindows::deferClose()
+{
+    m->closePending = true;
+}
+
+bool AppWindows::answerDeferredClose()
+{
+    if (m->ended)
+        return true;
+    // A wait that encloses the one that ended answers when it ends itself.
+    if (!m->closePending || inWait())
+        return false;
+    m->closePending = false;
+    return m->ctl.QueryUnload();
+}
+
+void AppWindows::shutdown()
+{
+    if (m->ended)
+        return;
+    m->ended = true;
+    m->closePending = false;
+    m->form1.ChimeiCtl().SetChimei(QString());
+    m->form1.DeleteRgn();
+    mdlSndAPI::CloseAllSnd(m->media);
+    m->tape.ReleaseTape();
+    if (m->settings != nullptr)
+        m->settings->SaveIniFile();
+    // Every window goes without further events.
+    m->option.hide();
+    m->ctl.hide();
+    m->form1.hide();
+    m->endProgram();
+}
