@@ -68,8 +68,8 @@ QColor colorFromBgr(int32_t bgr)
 int32_t bgrFromColor(const QColor& color)
 {
     const QColor c = color.toRgb();
-    return static_cast<int32_t>((static_cast<uint32_t>(c.blue()) << 16) | (static_cast<uint32_t>(c.green()) << 8)
-                                | static_cast<uint32_t>(c.red()));
+    return static_cast<int32_t>((static_cast<uint32_t>(c.blue()) << 16) | (static_cast<uint32_t>(c.green()) << 8) |
+                                static_cast<uint32_t>(c.red()));
 }
 
 QList<FilterPair> parseFilter(const QString& filter)

@@ -68,18 +68,24 @@ private:
 
 // --- test seam ---------------------------------------------------------------------------------
 
-enum class Kind { Color, File, Folder, Date };
+enum class Kind
+{
+    Color,
+    File,
+    Folder,
+    Date
+};
 
 /// What a picker was asked, as a test reads it afterwards.
 struct Request
 {
     Kind kind = Kind::Color;
     QWidget* owner = nullptr;
-    QString title;             ///< the file dialog's title, the folder dialog's prompt
-    QList<FilterPair> filters; ///< file dialog
-    QString initialFile;       ///< file dialog
-    int32_t flags = 0;         ///< file dialog
-    int32_t color = 0;         ///< colour dialog: the colour handed in
+    QString title;               ///< the file dialog's title, the folder dialog's prompt
+    QList<FilterPair> filters;   ///< file dialog
+    QString initialFile;         ///< file dialog
+    int32_t flags = 0;           ///< file dialog
+    int32_t color = 0;           ///< colour dialog: the colour handed in
     CustomColors customColors{}; ///< colour dialog: the table handed in
 };
 

@@ -57,8 +57,8 @@ QStringList numberItems(int n)
 
 QString fixedDateText(int year, int month, int day)
 {
-    return QString::number(year) + QLatin1Char('/') + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'))
-           + QLatin1Char('/') + QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'));
+    return QString::number(year) + QLatin1Char('/') + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) +
+           QLatin1Char('/') + QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'));
 }
 
 QString fixedDateText(const DateRecord& record)
@@ -110,8 +110,7 @@ void bindArray(std::array<T*, N>& array, const QHash<QString, QWidget*>& control
         array[i] = qobject_cast<T*>(controls.value(OptionLayout::controlKey(name, static_cast<int>(i))));
 }
 
-template <typename T>
-void bindOne(T*& member, const QHash<QString, QWidget*>& controls, QStringView name)
+template <typename T> void bindOne(T*& member, const QHash<QString, QWidget*>& controls, QStringView name)
 {
     member = qobject_cast<T*>(controls.value(name.toString()));
     Q_ASSERT(member);
@@ -257,8 +256,7 @@ void frmOption::buildControls()
         }
         case Kind::Degit: {
             auto* degit = new Q_Degit(parent);
-            degit->ReadProperties(QVariantMap{{QStringLiteral("value"), caption},
-                                              {QStringLiteral("userset"), false}});
+            degit->ReadProperties(QVariantMap{{QStringLiteral("value"), caption}, {QStringLiteral("userset"), false}});
             widget = degit;
             break;
         }
@@ -613,11 +611,13 @@ void frmOption::Command4_Click()
     accept();
 }
 
-void frmOption::reject()
-{
-}
+void frmOption::reject() {}
 
 void frmOption::closeEvent(QCloseEvent* event)
 {
-    event->ignore();
+    // The window manager's close of the shown dialog is refused; only "OK" hides it.
+    if (isVisible())
+        event->ignore();
+    else
+        event->accept();
 }

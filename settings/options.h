@@ -205,8 +205,7 @@ protected:
 
 private:
     /// Control array element i; a missing element is a subscript failure (RuntimeError 9).
-    template <typename T, size_t N>
-    static T* at(const std::array<T*, N>& array, int i);
+    template <typename T, size_t N> static T* at(const std::array<T*, N>& array, int i);
 
     void buildControls();
     void bindControls();
@@ -294,8 +293,7 @@ private:
     QHash<QString, QWidget*> m_controls;
 };
 
-template <typename T, size_t N>
-T* frmOption::at(const std::array<T*, N>& array, int i)
+template <typename T, size_t N> T* frmOption::at(const std::array<T*, N>& array, int i)
 {
     if (i < 0 || static_cast<size_t>(i) >= N || array[static_cast<size_t>(i)] == nullptr)
         throw RuntimeError(ErrorCode::SubscriptOutOfRange);

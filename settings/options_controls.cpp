@@ -28,8 +28,8 @@ QRect captionRectFor(const QWidget* widget, const QStyleOptionButton& option, QS
 {
     const QStyle* style = widget->style();
     QRect textRect = option.rect;
-    textRect.setLeft(style->subElementRect(indicator, &option, widget).right() + 1
-                     + style->pixelMetric(spacingMetric, &option, widget));
+    textRect.setLeft(style->subElementRect(indicator, &option, widget).right() + 1 +
+                     style->pixelMetric(spacingMetric, &option, widget));
     return textRect;
 }
 
@@ -116,9 +116,7 @@ bool ownEnabled(const QWidget* widget)
 
 // --- CheckBox ----------------------------------------------------------------------------------
 
-CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent)
-{
-}
+CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent) {}
 
 CheckBox::~CheckBox() = default;
 
@@ -214,8 +212,8 @@ void CheckBox::fitCaption()
     for (int pixels = f.pixelSize(); pixels > kSmallestPixelSize; --pixels) {
         const QList<int> offsets = captionPieceOffsets();
         const QStringList pieces = captionPieces(text());
-        if (offsets.size() != pieces.size()
-            || offsets.constLast() + fontMetrics().horizontalAdvance(pieces.constLast()) <= width())
+        if (offsets.size() != pieces.size() ||
+            offsets.constLast() + fontMetrics().horizontalAdvance(pieces.constLast()) <= width())
             break;
         f.setPixelSize(pixels - 1);
         setFont(f);
@@ -239,8 +237,8 @@ void CheckBox::paintEvent(QPaintEvent*)
     constexpr int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         const QRect piece(offsets[i], textRect.top(), width() - offsets[i], textRect.height());
-        style()->drawItemText(&painter, piece, flags, option.palette, option.state & QStyle::State_Enabled,
-                              pieces[i], QPalette::WindowText);
+        style()->drawItemText(&painter, piece, flags, option.palette, option.state & QStyle::State_Enabled, pieces[i],
+                              QPalette::WindowText);
     }
     if (option.state & QStyle::State_HasFocus)
         drawFocus(painter, this, painter.fontMetrics().boundingRect(textRect, flags, pieces[0]));
@@ -253,9 +251,7 @@ bool CheckBox::hitButton(const QPoint& pos) const
 
 // --- OptionButton ------------------------------------------------------------------------------
 
-OptionButton::OptionButton(QWidget* parent) : QRadioButton(parent)
-{
-}
+OptionButton::OptionButton(QWidget* parent) : QRadioButton(parent) {}
 
 OptionButton::~OptionButton() = default;
 

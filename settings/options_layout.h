@@ -12,7 +12,8 @@
 
 namespace OptionLayout {
 
-enum class Kind : uint8_t {
+enum class Kind : uint8_t
+{
     Frame,        ///< QGroupBox; an empty caption draws the box alone
     Label,        ///< QLabel, wrapped, top-left
     TextBox,      ///< QLineEdit
@@ -27,13 +28,14 @@ enum class Kind : uint8_t {
     Degit,        ///< Q_Degit
 };
 
-enum Flag : uint8_t {
+enum Flag : uint8_t
+{
     NoFlag = 0,
-    Set = 1,      ///< ticked, selected
+    Set = 1, ///< ticked, selected
     Disabled = 2,
     Hidden = 4,
-    Opaque = 8,   ///< a label or check box painted in `color`
-    Framed = 16,  ///< a label with a sunken border
+    Opaque = 8,  ///< a label or check box painted in `color`
+    Framed = 16, ///< a label with a sunken border
 };
 
 struct ControlSpec

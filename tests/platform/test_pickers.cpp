@@ -17,8 +17,7 @@
 namespace {
 
 /// Runs `action` on the modal dialog that the next call opens, once its loop runs.
-template <typename Dialog>
-void onNextModal(std::function<void(Dialog*)> action)
+template <typename Dialog> void onNextModal(std::function<void(Dialog*)> action)
 {
     QTimer::singleShot(0, qApp, [action] {
         QWidget* modal = QApplication::activeModalWidget();
@@ -78,8 +77,8 @@ void TestPickers::parseFilter_data()
     const QChar nul(u'\0');
     using P = Pickers::FilterPair;
     QTest::newRow("two pairs, closing NUL")
-        << (QStringLiteral("Waveサウンド(*.wav)") + nul + QStringLiteral("*.wav") + nul
-            + QStringLiteral("MIDIサウンド(*.mid)") + nul + QStringLiteral("*.mid") + nul + nul)
+        << (QStringLiteral("Waveサウンド(*.wav)") + nul + QStringLiteral("*.wav") + nul +
+            QStringLiteral("MIDIサウンド(*.mid)") + nul + QStringLiteral("*.mid") + nul + nul)
         << QList<P>{{QStringLiteral("Waveサウンド(*.wav)"), QStringLiteral("*.wav")},
                     {QStringLiteral("MIDIサウンド(*.mid)"), QStringLiteral("*.mid")}};
     QTest::newRow("last member without its NUL")
@@ -89,8 +88,8 @@ void TestPickers::parseFilter_data()
         << (QStringLiteral("A") + nul + QStringLiteral("*.a") + nul + QStringLiteral("B") + nul + nul)
         << QList<P>{{QStringLiteral("A"), QStringLiteral("*.a")}};
     QTest::newRow("members after the closing NUL are ignored")
-        << (QStringLiteral("A") + nul + QStringLiteral("*.a") + nul + nul + QStringLiteral("B") + nul
-            + QStringLiteral("*.b") + nul)
+        << (QStringLiteral("A") + nul + QStringLiteral("*.a") + nul + nul + QStringLiteral("B") + nul +
+            QStringLiteral("*.b") + nul)
         << QList<P>{{QStringLiteral("A"), QStringLiteral("*.a")}};
     QTest::newRow("empty") << QString() << QList<P>{};
 }
@@ -117,14 +116,13 @@ void TestPickers::nameFilters_offerBothCasesBesideTheDescription_data()
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("pattern named in brackets")
-        << QStringLiteral("ビットマップ(*.bmp)") << QStringLiteral("*.bmp") << QStringLiteral("ビットマップ(*.bmp *.BMP)");
+    QTest::newRow("pattern named in brackets") << QStringLiteral("ビットマップ(*.bmp)") << QStringLiteral("*.bmp")
+                                               << QStringLiteral("ビットマップ(*.bmp *.BMP)");
     QTest::newRow("upper-case pattern") << QStringLiteral("整理券プラグイン(*.4SP)") << QStringLiteral("*.4SP")
                                         << QStringLiteral("整理券プラグイン(*.4sp *.4SP)");
     QTest::newRow("bare description") << QStringLiteral("画像") << QStringLiteral("*.jpg;*.jpeg")
                                       << QStringLiteral("画像 (*.jpg *.JPG *.jpeg *.JPEG)");
-    QTest::newRow("no letters") << QStringLiteral("すべて") << QStringLiteral("*")
-                                << QStringLiteral("すべて (*)");
+    QTest::newRow("no letters") << QStringLiteral("すべて") << QStringLiteral("*") << QStringLiteral("すべて (*)");
 }
 
 void TestPickers::nameFilters_offerBothCasesBesideTheDescription()

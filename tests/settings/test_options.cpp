@@ -153,7 +153,8 @@ void TestOptions::everyControl_standsWhereTheTablePutsIt()
         const QString key = controlKey(spec.name, spec.index);
         QWidget* w = m_dlg->control(key);
         QVERIFY2(w, qPrintable(key));
-        QWidget* expectedParent = spec.parent.isEmpty() ? m_dlg.get() : m_dlg->control(controlKey(spec.parent, spec.parentIndex));
+        QWidget* expectedParent =
+            spec.parent.isEmpty() ? m_dlg.get() : m_dlg->control(controlKey(spec.parent, spec.parentIndex));
         QVERIFY2(w->parentWidget() == expectedParent, qPrintable(key));
         if (spec.kind != Kind::Degit) // the digit sizes itself from its cells
             QVERIFY2(w->geometry() == pixelRect(spec), qPrintable(key));
@@ -178,15 +179,18 @@ void TestOptions::controls_asDesigned_data()
     row("Command4", "", {533, 343, 92, 25}, QStringLiteral("OK"));
     row("Option1(0)", "", {6, 3, 83, 56}, QStringLiteral("運賃データと　放送用データ"));
     row("Option1(5)", "", {6, 284, 83, 56}, QStringLiteral("　　整理券　　　プレビュー"));
-    row("Frame1(4)", "", {97, 5, 533, 333}, QStringLiteral("サウンド（鳴らさなくてもいい項目にはファイル名を入れないで下さい）"));
+    row("Frame1(4)", "", {97, 5, 533, 333},
+        QStringLiteral("サウンド（鳴らさなくてもいい項目にはファイル名を入れないで下さい）"));
     row("Frame1(5)", "", {97, 5, 533, 333}, QStringLiteral("整理券プレビュー"));
-    row("Command10(1)", "Frame1(0)", {35, 169, 295, 26}, QStringLiteral("上記放送用データの場所をエクスプローラで開く"));
+    row("Command10(1)", "Frame1(0)", {35, 169, 295, 26},
+        QStringLiteral("上記放送用データの場所をエクスプローラで開く"));
     row("Label3(1)", "Frame1(0)", {19, 125, 251, 20}, QStringLiteral("放送用データ(*****Tp.csv)のあるフォルダー："));
     row("Check1", "Frame1(1)", {19, 21, 189, 14}, QStringLiteral("整理券番号自動表示機能を使用"));
     row("Command5(2)", "Frame3", {150, 97, 64, 18}, QString());
     row("Option3(5)", "Frame6(2)", {110, 15, 125, 13}, QStringLiteral("ユーザーパネル"));
     row("Label5(1)", "Frame1(1)", {18, 288, 498, 35},
-        QStringLiteral("※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、はみ出た部分（右・下）が切り取られます。"
+        QStringLiteral("※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、はみ出た部分（"
+                       "右・下）が切り取られます。"
                        "逆に小さいパネルの場合は左上から表示され、余白部分はグレーになりますのでご注意ください。"));
     row("Check3(0)", "Frame5(1)", {19, 29, 340, 19},
         QStringLiteral("停留所の順番（区間・個数）を、　　　　　　  コマ目に表示する。"));
@@ -387,13 +391,13 @@ void TestOptions::load_fillsTheLists()
     QCOMPARE(items(m_dlg->Combo1()), OptionsLogic::numberItems(150));
     QCOMPARE(m_dlg->Combo1()->itemText(149), QStringLiteral("150"));
     QCOMPARE(m_dlg->Combo2()->count(), 12);
-    QCOMPARE(items(m_dlg->Combo3()),
-             (QStringList{QStringLiteral("ゴシック体"), QStringLiteral("明朝体"),
-                          QStringLiteral("漢字はゴシック、それ以外は明朝"), QStringLiteral("漢字は明朝、それ以外はゴシック"),
-                          QStringLiteral("英数字はゴシック、それ以外は明朝")}));
-    QCOMPARE(items(m_dlg->Combo6()), (QStringList{QStringLiteral("「次は」表示なし"),
-                                                  QStringLiteral("「次は」を表示（「は」が小さい）"),
-                                                  QStringLiteral("「次は」を表示（同じ大きさ）")}));
+    QCOMPARE(items(m_dlg->Combo3()), (QStringList{QStringLiteral("ゴシック体"), QStringLiteral("明朝体"),
+                                                  QStringLiteral("漢字はゴシック、それ以外は明朝"),
+                                                  QStringLiteral("漢字は明朝、それ以外はゴシック"),
+                                                  QStringLiteral("英数字はゴシック、それ以外は明朝")}));
+    QCOMPARE(items(m_dlg->Combo6()),
+             (QStringList{QStringLiteral("「次は」表示なし"), QStringLiteral("「次は」を表示（「は」が小さい）"),
+                          QStringLiteral("「次は」を表示（同じ大きさ）")}));
     QCOMPARE(items(m_dlg->Combo5()),
              (QStringList{QStringLiteral("すべてゴシック体"), QStringLiteral("「は」だけ明朝体"),
                           QStringLiteral("すべて明朝体"), QStringLiteral("「は」だけゴシック体")}));
@@ -430,7 +434,8 @@ void TestOptions::load_setsTodayAndThePreviewDigit()
     frmOption dlg;
     const QDate after = QDate::currentDate();
     const QString shown = dlg.Label10()->text();
-    QVERIFY(shown == before.toString(QStringLiteral("yyyy/MM/dd")) || shown == after.toString(QStringLiteral("yyyy/MM/dd")));
+    QVERIFY(shown == before.toString(QStringLiteral("yyyy/MM/dd")) ||
+            shown == after.toString(QStringLiteral("yyyy/MM/dd")));
     QCOMPARE(shown.size(), 10);
 
     Q_Degit* preview = dlg.Q_Degit1();
@@ -565,7 +570,8 @@ void TestOptions::check1_disablesTheTicketNumberFrame_valuesStay()
     QTest::mouseClick(d.Check1(), Qt::LeftButton, {}, farRight(d.Check1()));
     QCOMPARE(d.Check1()->Value(), int16_t(0));
     QVERIFY(!d.Frame3()->isEnabled());
-    for (QWidget* w : std::initializer_list<QWidget*>{d.Command5(0), d.Command5(1), d.Command5(2), d.Combo2(), d.Check2()})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{d.Command5(0), d.Command5(1), d.Command5(2), d.Combo2(), d.Check2()})
         QVERIFY(!w->isEnabled());
     QVERIFY(d.Check1()->isEnabled());
     QCOMPARE(d.Combo2()->ListIndex(), int16_t(4));
@@ -973,13 +979,13 @@ void TestOptions::logic_fixedDateAndFilters()
     r.Day = 29;
     QCOMPARE(OptionsLogic::fixedDateText(r), QStringLiteral("2020/02/29"));
     const QChar nul(u'\0');
-    QCOMPARE(OptionsLogic::panelPictureFilter(),
-             QStringLiteral("ビットマップ(*.bmp)") + nul + QStringLiteral("*.bmp") + nul + QStringLiteral("GIF画像(*.gif)")
-                 + nul + QStringLiteral("*.gif") + nul + QStringLiteral("JPEG画像(*.jpg)") + nul + QStringLiteral("*.jpg")
-                 + nul + nul);
-    QCOMPARE(OptionsLogic::soundFilter(),
-             QStringLiteral("Waveサウンド(*.wav)") + nul + QStringLiteral("*.wav") + nul
-                 + QStringLiteral("MIDIサウンド(*.mid)") + nul + QStringLiteral("*.mid") + nul + nul);
+    QCOMPARE(OptionsLogic::panelPictureFilter(), QStringLiteral("ビットマップ(*.bmp)") + nul + QStringLiteral("*.bmp") +
+                                                     nul + QStringLiteral("GIF画像(*.gif)") + nul +
+                                                     QStringLiteral("*.gif") + nul + QStringLiteral("JPEG画像(*.jpg)") +
+                                                     nul + QStringLiteral("*.jpg") + nul + nul);
+    QCOMPARE(OptionsLogic::soundFilter(), QStringLiteral("Waveサウンド(*.wav)") + nul + QStringLiteral("*.wav") + nul +
+                                              QStringLiteral("MIDIサウンド(*.mid)") + nul + QStringLiteral("*.mid") +
+                                              nul + nul);
 }
 
 QTEST_MAIN(TestOptions)
