@@ -29,8 +29,9 @@ public:
         wanted.freq = Audio::kOutputRate;
         wanted.format = AUDIO_F32SYS;
         wanted.channels = Audio::kOutputChannels;
-        // About 12 ms a buffer: a sound starts soon after its call.
-        wanted.samples = 512;
+        // 10 ms a buffer: a sound starts soon after its call, and drivers that pace themselves by
+        // whole milliseconds (SDL's dummy and disk drivers) keep real time.
+        wanted.samples = Audio::kOutputRate / 100;
         wanted.callback = &SdlAudioOutput::callback;
         wanted.userdata = this;
         SDL_AudioSpec obtained{};
