@@ -79,7 +79,7 @@ VoiceSettings load(const QString& path)
 {
     QFile file(path);
     // The file is a handful of lines; anything large is not ours.
-    constexpr qint64 kMaxBytes = 64 * 1024;
+    constexpr qint64 kMaxBytes = qint64(64) * 1024;
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBytes)
         return VoiceSettings();
     return parse(file.read(kMaxBytes));
@@ -124,8 +124,8 @@ VoiceSettings SpeechEngine::effective(const VoiceSettings& settings) const
 {
     VoiceSettings s = settings.clamped();
     const QList<VoiceInfo> installed = voices();
-    const bool known = std::any_of(installed.begin(), installed.end(),
-                                   [&](const VoiceInfo& v) { return v.id == s.voice; });
+    const bool known =
+        std::any_of(installed.begin(), installed.end(), [&](const VoiceInfo& v) { return v.id == s.voice; });
     if (!known)
         s.voice = defaultVoice();
     return s;

@@ -75,8 +75,8 @@ OpenJTalkInstallation OpenJTalkInstallation::find()
     OpenJTalkInstallation found;
     found.program = QStandardPaths::findExecutable(QStringLiteral("open_jtalk"));
     if (found.program.isEmpty())
-        found.program = QStandardPaths::findExecutable(
-            QStringLiteral("open_jtalk"), {QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")});
+        found.program = QStandardPaths::findExecutable(QStringLiteral("open_jtalk"),
+                                                       {QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")});
 
     const QStringList dataDirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
     QStringList dictionaries{QStringLiteral("/var/lib/mecab/dic/open-jtalk/naist-jdic")};
@@ -104,9 +104,8 @@ OpenJTalkInstallation OpenJTalkInstallation::find()
             }
         }
     }
-    std::sort(found.voiceFiles.begin(), found.voiceFiles.end(), [](const QString& a, const QString& b) {
-        return QFileInfo(a).fileName() < QFileInfo(b).fileName();
-    });
+    std::sort(found.voiceFiles.begin(), found.voiceFiles.end(),
+              [](const QString& a, const QString& b) { return QFileInfo(a).fileName() < QFileInfo(b).fileName(); });
     return found;
 }
 
@@ -235,8 +234,8 @@ bool OpenJTalkEngine::synthesizeToFile(const QString& text, const VoiceSettings&
         process.waitForFinished(1000);
         return false;
     }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0
-        && QFileInfo(wavPath).size() > kWavHeaderBytes;
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
+           QFileInfo(wavPath).size() > kWavHeaderBytes;
 }
 
 void OpenJTalkEngine::speakWith(const QString& text, const VoiceSettings& settings)

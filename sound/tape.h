@@ -22,7 +22,14 @@ class VoiceDialog;
 namespace mdlQ_Tape {
 
 /// The announcement group of the operator panel and its four buttons.
-enum class TapeControl { grpQ_Tape, cmdTapeNext, cmdTapeBack, cmdTapeStop, cmdTapeSet };
+enum class TapeControl
+{
+    grpQ_Tape,
+    cmdTapeNext,
+    cmdTapeBack,
+    cmdTapeStop,
+    cmdTapeSet
+};
 
 /// What the announcements need of the operator panel and the options dialog. The object that owns
 /// the windows implements it; options are read at the moment of use.

@@ -25,16 +25,17 @@ struct TapeEntry
 namespace TapeFile {
 
 /// Why a file does not load. Every one of them takes the loader's failure path.
-enum class Error {
+enum class Error
+{
     None,
-    Unreadable,       ///< the device cannot be read
-    TooLarge,         ///< more than kMaxFileBytes
-    UnbalancedQuote,  ///< a quoted text without its closing quote on the same line
-    TextAfterQuote,   ///< something other than a comma after the closing quote
-    MissingField,     ///< fewer than three fields
-    ExtraField,       ///< more than three fields
-    NotANumber,       ///< a flag that is not a whole decimal number
-    OutOfRange,       ///< a flag outside −32768 … 32767
+    Unreadable,      ///< the device cannot be read
+    TooLarge,        ///< more than kMaxFileBytes
+    UnbalancedQuote, ///< a quoted text without its closing quote on the same line
+    TextAfterQuote,  ///< something other than a comma after the closing quote
+    MissingField,    ///< fewer than three fields
+    ExtraField,      ///< more than three fields
+    NotANumber,      ///< a flag that is not a whole decimal number
+    OutOfRange,      ///< a flag outside −32768 … 32767
 };
 
 struct Result
@@ -47,7 +48,7 @@ struct Result
 };
 
 /// Real announcement files are a few kilobytes; a file beyond this is not one.
-inline constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+inline constexpr qint64 kMaxFileBytes = qint64(4) * 1024 * 1024;
 
 /// Parses the bytes of a file.
 /// - Lines end in CR LF, LF or CR; blank lines (spaces and tabs only) are skipped.

@@ -33,7 +33,8 @@ public:
     QWidget* tapeDialogOwner() const override { return nullptr; }
 };
 
-const QString kAnnouncement = QStringLiteral("次は、県立中央病院前です。お降りの方は、お近くのボタンでお知らせください。");
+const QString kAnnouncement =
+    QStringLiteral("次は、県立中央病院前です。お降りの方は、お近くのボタンでお知らせください。");
 
 void BM_NextToSpeech(benchmark::State& state)
 {

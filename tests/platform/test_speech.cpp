@@ -144,10 +144,10 @@ private Q_SLOTS:
         QTest::newRow("an array") << QByteArray("[1,2,3]") << QString() << 100 << 0 << 100;
         QTest::newRow("wrong types") << QByteArray("{\"voice\":5,\"speed\":\"fast\",\"pitch\":null,\"volume\":[]}")
                                      << QString() << 100 << 0 << 100;
-        QTest::newRow("out of range is clamped") << QByteArray("{\"speed\":1000,\"pitch\":-99,\"volume\":-5}")
-                                                 << QString() << 200 << -12 << 0;
-        QTest::newRow("absurd numbers keep the default") << QByteArray("{\"speed\":1e300,\"pitch\":-1e300}")
-                                                         << QString() << 100 << 0 << 100;
+        QTest::newRow("out of range is clamped")
+            << QByteArray("{\"speed\":1000,\"pitch\":-99,\"volume\":-5}") << QString() << 200 << -12 << 0;
+        QTest::newRow("absurd numbers keep the default")
+            << QByteArray("{\"speed\":1e300,\"pitch\":-1e300}") << QString() << 100 << 0 << 100;
         QTest::newRow("good") << QByteArray("{\"voice\":\"/v/x.htsvoice\",\"speed\":80,\"pitch\":3,\"volume\":60}")
                               << QStringLiteral("/v/x.htsvoice") << 80 << 3 << 60;
         QTest::newRow("some fields") << QByteArray("{\"pitch\":-2}") << QString() << 100 << -2 << 100;
@@ -173,7 +173,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("sub/speech.json")); // folder made on save
-        QCOMPARE(VoiceConfig::load(path), VoiceSettings()); // missing file
+        QCOMPARE(VoiceConfig::load(path), VoiceSettings());                   // missing file
         DialogEngine engine;
         engine.useConfigFile(path);
         const VoiceSettings chosen{QStringLiteral("b"), 130, -4, 70};
@@ -201,7 +201,8 @@ private Q_SLOTS:
         QTest::newRow("line breaks and controls are spaces")
             << QStringLiteral("次は\r\n市役所前\t\u0001です") << QStringList{QStringLiteral("次は  市役所前  です")};
         QTest::newRow("closing bracket stays with its sentence")
-            << QStringLiteral("「発車します。」ご注意ください！") << QStringList{QStringLiteral("「発車します。」"), QStringLiteral("ご注意ください！")};
+            << QStringLiteral("「発車します。」ご注意ください！")
+            << QStringList{QStringLiteral("「発車します。」"), QStringLiteral("ご注意ください！")};
         QTest::newRow("undecodable bytes say nothing") << QStringLiteral("\uFFFD\uFEFF") << QStringList{};
         QTest::newRow("empty") << QString() << QStringList{};
         QTest::newRow("blank") << QStringLiteral(" 　 \n") << QStringList{};
@@ -232,16 +233,21 @@ private Q_SLOTS:
 
     void arguments_areAListWithTheInstalledPaths()
     {
-        OpenJTalkInstallation inst{QStringLiteral("/usr/bin/open_jtalk"), QStringLiteral("/dic"),
-                                   {QStringLiteral("/v/a.htsvoice"), QStringLiteral("/v/nitech_jp_atr503_m001.htsvoice")}};
+        OpenJTalkInstallation inst{
+            QStringLiteral("/usr/bin/open_jtalk"),
+            QStringLiteral("/dic"),
+            {QStringLiteral("/v/a.htsvoice"), QStringLiteral("/v/nitech_jp_atr503_m001.htsvoice")}};
         OpenJTalkEngine engine(inst, std::make_unique<FakeOutput>());
         QVERIFY(engine.isAvailable());
-        const QStringList args = engine.arguments({QStringLiteral("unknown"), 150, -3, 100}, QStringLiteral("/t/o.wav"));
-        QCOMPARE(args, QStringList({QStringLiteral("-x"), QStringLiteral("/dic"),
-                                    QStringLiteral("-m"), QStringLiteral("/v/nitech_jp_atr503_m001.htsvoice"),
-                                    QStringLiteral("-r"), QStringLiteral("1.50"), QStringLiteral("-fm"), QStringLiteral("-3"),
-                                    QStringLiteral("-g"), QStringLiteral("0.00"), QStringLiteral("-ow"), QStringLiteral("/t/o.wav")}));
-        QCOMPARE(engine.arguments({QStringLiteral("/v/a.htsvoice"), 100, 0, 50}, QString()).at(3), QStringLiteral("/v/a.htsvoice"));
+        const QStringList args =
+            engine.arguments({QStringLiteral("unknown"), 150, -3, 100}, QStringLiteral("/t/o.wav"));
+        QCOMPARE(args,
+                 QStringList({QStringLiteral("-x"), QStringLiteral("/dic"), QStringLiteral("-m"),
+                              QStringLiteral("/v/nitech_jp_atr503_m001.htsvoice"), QStringLiteral("-r"),
+                              QStringLiteral("1.50"), QStringLiteral("-fm"), QStringLiteral("-3"), QStringLiteral("-g"),
+                              QStringLiteral("0.00"), QStringLiteral("-ow"), QStringLiteral("/t/o.wav")}));
+        QCOMPARE(engine.arguments({QStringLiteral("/v/a.htsvoice"), 100, 0, 50}, QString()).at(3),
+                 QStringLiteral("/v/a.htsvoice"));
     }
 
     void incompleteInstallation_isUnavailableAndSilent()
@@ -249,7 +255,8 @@ private Q_SLOTS:
         FakeOutput* output = nullptr;
         auto out = std::make_unique<FakeOutput>();
         output = out.get();
-        OpenJTalkEngine engine(OpenJTalkInstallation{QStringLiteral("/nonexistent/open_jtalk"), QString(), {}}, std::move(out));
+        OpenJTalkEngine engine(OpenJTalkInstallation{QStringLiteral("/nonexistent/open_jtalk"), QString(), {}},
+                               std::move(out));
         QVERIFY(!engine.isAvailable());
         engine.speak(kSentence);
         QVERIFY(!engine.isSpeaking());
@@ -260,7 +267,8 @@ private Q_SLOTS:
     {
         auto out = std::make_unique<FakeOutput>();
         FakeOutput* output = out.get();
-        OpenJTalkEngine engine(OpenJTalkInstallation{QStringLiteral("/nonexistent/open_jtalk"), QStringLiteral("/dic"),
+        OpenJTalkEngine engine(OpenJTalkInstallation{QStringLiteral("/nonexistent/open_jtalk"),
+                                                     QStringLiteral("/dic"),
                                                      {QStringLiteral("/v/a.htsvoice")}},
                                std::move(out));
         QSignalSpy spy(&engine, &SpeechEngine::speakingChanged);
@@ -330,7 +338,8 @@ private Q_SLOTS:
         QVERIFY(engine.synthesizeToFile(kSentence, {QString(), 200, 0, 100}, fast));
         QVERIFY(readWav(fast).seconds < info.seconds * 0.75);
         // Nothing to say: no file to play.
-        QVERIFY(!engine.synthesizeToFile(QStringLiteral("。、"), VoiceSettings(), dir.filePath(QStringLiteral("p.wav"))));
+        QVERIFY(
+            !engine.synthesizeToFile(QStringLiteral("。、"), VoiceSettings(), dir.filePath(QStringLiteral("p.wav"))));
     }
 
     void openJTalk_speaksEachSentenceThenEnds()

@@ -14,11 +14,16 @@ using mdlQ_Tape::TapeControl;
 inline QString controlName(TapeControl c)
 {
     switch (c) {
-    case TapeControl::grpQ_Tape: return QStringLiteral("grpQ_Tape");
-    case TapeControl::cmdTapeNext: return QStringLiteral("cmdTapeNext");
-    case TapeControl::cmdTapeBack: return QStringLiteral("cmdTapeBack");
-    case TapeControl::cmdTapeStop: return QStringLiteral("cmdTapeStop");
-    case TapeControl::cmdTapeSet: return QStringLiteral("cmdTapeSet");
+    case TapeControl::grpQ_Tape:
+        return QStringLiteral("grpQ_Tape");
+    case TapeControl::cmdTapeNext:
+        return QStringLiteral("cmdTapeNext");
+    case TapeControl::cmdTapeBack:
+        return QStringLiteral("cmdTapeBack");
+    case TapeControl::cmdTapeStop:
+        return QStringLiteral("cmdTapeStop");
+    case TapeControl::cmdTapeSet:
+        return QStringLiteral("cmdTapeSet");
     }
     return {};
 }
@@ -89,7 +94,8 @@ public:
     bool isAvailable() const override { return m_available; }
     QList<VoiceInfo> voices() const override
     {
-        return {{QStringLiteral("v1"), QStringLiteral("Voice one")}, {QStringLiteral("v2"), QStringLiteral("Voice two")}};
+        return {{QStringLiteral("v1"), QStringLiteral("Voice one")},
+                {QStringLiteral("v2"), QStringLiteral("Voice two")}};
     }
     void speakWith(const QString& text, const VoiceSettings& settings) override
     {

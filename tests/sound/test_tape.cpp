@@ -50,8 +50,7 @@ QString folderOf(const QTemporaryDir& dir)
 struct Rig
 {
     explicit Rig(bool engineAvailable = true)
-        : host(log), sound(log),
-          tape(host, sound, [this, engineAvailable] {
+        : host(log), sound(log), tape(host, sound, [this, engineAvailable] {
               auto engine = std::make_unique<FakeSpeechEngine>(log, engineAvailable, &engineDestroyed);
               fakeEngine = engine.get();
               return engine;
@@ -82,8 +81,8 @@ private Q_SLOTS:
         rig.tape.InitTape();
         QVERIFY(rig.tape.TapeAvailable());
         QVERIFY(rig.tape.TapeVoice());
-        QCOMPARE(rig.log, QStringList({QStringLiteral("grpQ_Tape.Enabled=1"),
-                                       QStringLiteral("grpQ_Tape.Caption=音合使用可")}));
+        QCOMPARE(rig.log,
+                 QStringList({QStringLiteral("grpQ_Tape.Enabled=1"), QStringLiteral("grpQ_Tape.Caption=音合使用可")}));
     }
 
     void initTape_withoutEngine_showsUnavailable_data()
@@ -107,8 +106,8 @@ private Q_SLOTS:
         tape.InitTape();
         QVERIFY(!tape.TapeAvailable());
         QVERIFY(!tape.TapeVoice());
-        QCOMPARE(log, QStringList({QStringLiteral("grpQ_Tape.Caption=音合使用不可"),
-                                   QStringLiteral("grpQ_Tape.Enabled=0")}));
+        QCOMPARE(log, QStringList(
+                          {QStringLiteral("grpQ_Tape.Caption=音合使用不可"), QStringLiteral("grpQ_Tape.Enabled=0")}));
     }
 
     void loadTapeData_enablesGroupAndButtons_onlyWithEngine_data()
@@ -116,9 +115,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("engine");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("engine") << true
-                                << QStringList{QStringLiteral("grpQ_Tape.Enabled=1"), QStringLiteral("cmdTapeNext.Enabled=1"),
-                                               QStringLiteral("cmdTapeBack.Enabled=1"), QStringLiteral("cmdTapeStop.Enabled=1"),
-                                               QStringLiteral("cmdTapeSet.Enabled=1")};
+                                << QStringList{
+                                       QStringLiteral("grpQ_Tape.Enabled=1"), QStringLiteral("cmdTapeNext.Enabled=1"),
+                                       QStringLiteral("cmdTapeBack.Enabled=1"), QStringLiteral("cmdTapeStop.Enabled=1"),
+                                       QStringLiteral("cmdTapeSet.Enabled=1")};
         QTest::newRow("no engine") << false << QStringList{};
     }
 
@@ -276,13 +276,30 @@ private Q_SLOTS:
             << QStringList{back} << 1;
         QTest::newRow("linked entry steps the display after speaking")
             << file << false << false << QStringLiteral("NN")
-            << QStringList{QStringLiteral("PlaySnd(chime1.wav,S3,0,0)"), stop, s1,
-                           QStringLiteral("PlaySnd(chime2.wav,S3,0,0)"), stop, s2, fwd} << 2;
+            << QStringList{QStringLiteral("PlaySnd(chime1.wav,S3,0,0)"),
+                           stop,
+                           s1,
+                           QStringLiteral("PlaySnd(chime2.wav,S3,0,0)"),
+                           stop,
+                           s2,
+                           fwd}
+            << 2;
         QTest::newRow("on the last entry 送り only steps the display, every press")
             << file << false << false << QStringLiteral("NNNNN")
-            << QStringList{QStringLiteral("PlaySnd(chime1.wav,S3,0,0)"), stop, s1,
-                           QStringLiteral("PlaySnd(chime2.wav,S3,0,0)"), stop, s2, fwd,
-                           QStringLiteral("PlaySnd(chime3.wav,S3,0,0)"), stop, s3, fwd, fwd, fwd} << 3;
+            << QStringList{QStringLiteral("PlaySnd(chime1.wav,S3,0,0)"),
+                           stop,
+                           s1,
+                           QStringLiteral("PlaySnd(chime2.wav,S3,0,0)"),
+                           stop,
+                           s2,
+                           fwd,
+                           QStringLiteral("PlaySnd(chime3.wav,S3,0,0)"),
+                           stop,
+                           s3,
+                           fwd,
+                           fwd,
+                           fwd}
+            << 3;
         QTest::newRow("戻し plays the flagged chime on S2 and steps back onto a linked entry")
             << file << false << false << QStringLiteral("NNNB")
             << QStringList{QStringLiteral("PlaySnd(chime1.wav,S3,0,0)"), stop, s1,
@@ -290,25 +307,42 @@ private Q_SLOTS:
                            QStringLiteral("PlaySnd(chime3.wav,S3,0,0)"), stop, s3, fwd,
                            // the chime on S2 first, then the display step, whose stepping sound
                            // on S2 cuts the asynchronous chime off
-                           QStringLiteral("PlaySnd(chime2.wav,S2,0,0)"), stop, s2, back} << 2;
+                           QStringLiteral("PlaySnd(chime2.wav,S2,0,0)"), stop, s2, back}
+            << 2;
         QTest::newRow("always-option: 送り always the one chime, 戻し the flagged one")
             << file << true << false << QStringLiteral("NNB")
-            << QStringList{QStringLiteral("PlaySnd(always.wav,S3,0,0)"), stop, s1,
-                           QStringLiteral("PlaySnd(always.wav,S3,0,0)"), stop, s2, fwd,
-                           QStringLiteral("PlaySnd(chime1.wav,S2,0,0)"), stop, s1} << 1;
+            << QStringList{QStringLiteral("PlaySnd(always.wav,S3,0,0)"),
+                           stop,
+                           s1,
+                           QStringLiteral("PlaySnd(always.wav,S3,0,0)"),
+                           stop,
+                           s2,
+                           fwd,
+                           QStringLiteral("PlaySnd(chime1.wav,S2,0,0)"),
+                           stop,
+                           s1}
+            << 1;
         QTest::newRow("always-option also where the selector is 0")
             << QStringList{QStringLiteral("a,0,0")} << true << false << QStringLiteral("N")
             << QStringList{QStringLiteral("PlaySnd(always.wav,S3,0,0)"), stop, QStringLiteral("speak(a)")} << 1;
         QTest::newRow("synchronous chime waits, on both channels")
             << file << false << true << QStringLiteral("NNB")
-            << QStringList{QStringLiteral("PlaySnd(chime1.wav,S3,-1,0)"), stop, s1,
-                           QStringLiteral("PlaySnd(chime2.wav,S3,-1,0)"), stop, s2, fwd,
-                           QStringLiteral("PlaySnd(chime1.wav,S2,-1,0)"), stop, s1} << 1;
+            << QStringList{QStringLiteral("PlaySnd(chime1.wav,S3,-1,0)"),
+                           stop,
+                           s1,
+                           QStringLiteral("PlaySnd(chime2.wav,S3,-1,0)"),
+                           stop,
+                           s2,
+                           fwd,
+                           QStringLiteral("PlaySnd(chime1.wav,S2,-1,0)"),
+                           stop,
+                           s1}
+            << 1;
         QTest::newRow("selector 0 or 4: no chime, still spoken")
             << QStringList{QStringLiteral("a,0,0"), QStringLiteral("b,0,4"), QStringLiteral("c,0,-1")} << false << false
-            << QStringLiteral("NNNB")
-            << QStringList{stop, QStringLiteral("speak(a)"), stop, QStringLiteral("speak(b)"), stop,
-                           QStringLiteral("speak(c)"), stop, QStringLiteral("speak(b)")} << 2;
+            << QStringLiteral("NNNB") << QStringList{stop, QStringLiteral("speak(a)"), stop, QStringLiteral("speak(b)"),
+                                                     stop, QStringLiteral("speak(c)"), stop, QStringLiteral("speak(b)")}
+            << 2;
         QTest::newRow("link flags other than 1 do not step")
             << QStringList{QStringLiteral("a,2,0"), QStringLiteral("b,-1,0")} << false << false << QStringLiteral("NN")
             << QStringList{stop, QStringLiteral("speak(a)"), stop, QStringLiteral("speak(b)")} << 2;

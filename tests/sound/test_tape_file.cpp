@@ -60,42 +60,58 @@ private Q_SLOTS:
         QTest::newRow("CR LF line ends") << (next + ",1,2\r\n" + next + ",0,0\r\n") << E::None << 2 << kNext << 1 << 2;
         QTest::newRow("CR line ends") << (next + ",1,2\r" + next + ",0,0") << E::None << 2 << kNext << 1 << 2;
         QTest::newRow("no line end at the end") << (next + ",1,2") << E::None << 1 << kNext << 1 << 2;
-        QTest::newRow("UTF-8 BOM is skipped") << ("\xEF\xBB\xBF" + next + ",1,2\r\n") << E::None << 1 << kNext << 1 << 2;
-        QTest::newRow("UTF-8 BOM before a quote") << ("\xEF\xBB\xBF\"" + next + "\",1,2") << E::None << 1 << kNext << 1 << 2;
+        QTest::newRow("UTF-8 BOM is skipped")
+            << ("\xEF\xBB\xBF" + next + ",1,2\r\n") << E::None << 1 << kNext << 1 << 2;
+        QTest::newRow("UTF-8 BOM before a quote")
+            << ("\xEF\xBB\xBF\"" + next + "\",1,2") << E::None << 1 << kNext << 1 << 2;
         QTest::newRow("only a BOM") << QByteArray("\xEF\xBB\xBF") << E::None << 0 << QString() << 0 << 0;
-        QTest::newRow("blank lines are skipped") << ("\r\n  \r\n" + next + ",1,2\r\n\r\n") << E::None << 1 << kNext << 1 << 2;
+        QTest::newRow("blank lines are skipped")
+            << ("\r\n  \r\n" + next + ",1,2\r\n\r\n") << E::None << 1 << kNext << 1 << 2;
         QTest::newRow("quoted comma") << sjis(QStringLiteral("\"次は、市役所前,です\",1,2")) << E::None << 1
                                       << QStringLiteral("次は、市役所前,です") << 1 << 2;
-        QTest::newRow("doubled quote in quotes") << QByteArray("\"say \"\"hi\"\"\",0,0") << E::None << 1
-                                                 << QStringLiteral("say \"hi\"") << 0 << 0;
-        QTest::newRow("spaces around fields") << QByteArray("  abc  , 1 ,\t-2 ") << E::None << 1
-                                              << QStringLiteral("abc") << 1 << -2;
-        QTest::newRow("spaces inside quotes kept") << QByteArray(" \" abc \" ,1,2") << E::None << 1
-                                                   << QStringLiteral(" abc ") << 1 << 2;
+        QTest::newRow("doubled quote in quotes")
+            << QByteArray("\"say \"\"hi\"\"\",0,0") << E::None << 1 << QStringLiteral("say \"hi\"") << 0 << 0;
+        QTest::newRow("spaces around fields")
+            << QByteArray("  abc  , 1 ,\t-2 ") << E::None << 1 << QStringLiteral("abc") << 1 << -2;
+        QTest::newRow("spaces inside quotes kept")
+            << QByteArray(" \" abc \" ,1,2") << E::None << 1 << QStringLiteral(" abc ") << 1 << 2;
         QTest::newRow("empty text") << QByteArray(",1,0") << E::None << 1 << QString() << 1 << 0;
-        QTest::newRow("16-bit limits") << QByteArray("a,-32768,32767") << E::None << 1 << QStringLiteral("a") << -32768 << 32767;
+        QTest::newRow("16-bit limits") << QByteArray("a,-32768,32767") << E::None << 1 << QStringLiteral("a") << -32768
+                                       << 32767;
         QTest::newRow("plus sign") << QByteArray("a,+1,+3") << E::None << 1 << QStringLiteral("a") << 1 << 3;
         QTest::newRow("undecodable bytes in the text become U+FFFD")
-            << QByteArray("a\x81\x7F" "b,1,2") << E::None << 1 << QStringLiteral("a\uFFFD\u007Fb") << 1 << 2;
-        QTest::newRow("NUL in the text") << QByteArray("a\0b,1,2", 7) << E::None << 1 << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b")) << 1 << 2;
-        QTest::newRow("quote inside unquoted text") << QByteArray("a\"b,1,2") << E::None << 1 << QStringLiteral("a\"b") << 1 << 2;
+            << QByteArray("a\x81\x7F"
+                          "b,1,2")
+            << E::None << 1 << QStringLiteral("a\uFFFD\u007Fb") << 1 << 2;
+        QTest::newRow("NUL in the text") << QByteArray("a\0b,1,2", 7) << E::None << 1
+                                         << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b")) << 1 << 2;
+        QTest::newRow("quote inside unquoted text")
+            << QByteArray("a\"b,1,2") << E::None << 1 << QStringLiteral("a\"b") << 1 << 2;
         // Fails.
-        QTest::newRow("unbalanced quote") << ("\"" + next + ",1,2\r\n") << E::UnbalancedQuote << 0 << QString() << 0 << 0;
-        QTest::newRow("quote closed on the next line") << QByteArray("\"ab\r\ncd\",1,2") << E::UnbalancedQuote << 0 << QString() << 0 << 0;
-        QTest::newRow("text after the closing quote") << QByteArray("\"ab\"cd,1,2") << E::TextAfterQuote << 0 << QString() << 0 << 0;
+        QTest::newRow("unbalanced quote")
+            << ("\"" + next + ",1,2\r\n") << E::UnbalancedQuote << 0 << QString() << 0 << 0;
+        QTest::newRow("quote closed on the next line")
+            << QByteArray("\"ab\r\ncd\",1,2") << E::UnbalancedQuote << 0 << QString() << 0 << 0;
+        QTest::newRow("text after the closing quote")
+            << QByteArray("\"ab\"cd,1,2") << E::TextAfterQuote << 0 << QString() << 0 << 0;
         QTest::newRow("flag not a number") << QByteArray("a,x,2") << E::NotANumber << 0 << QString() << 0 << 0;
         QTest::newRow("flag with a fraction") << QByteArray("a,1.0,2") << E::NotANumber << 0 << QString() << 0 << 0;
         QTest::newRow("flag in hex") << QByteArray("a,&H1,2") << E::NotANumber << 0 << QString() << 0 << 0;
         QTest::newRow("empty flag") << QByteArray("a,,2") << E::NotANumber << 0 << QString() << 0 << 0;
-        QTest::newRow("flag just above 16 bits") << QByteArray("a,1,32768") << E::OutOfRange << 0 << QString() << 0 << 0;
-        QTest::newRow("flag just below 16 bits") << QByteArray("a,-32769,1") << E::OutOfRange << 0 << QString() << 0 << 0;
-        QTest::newRow("flag of many digits") << QByteArray("a,1,99999999999999999999999") << E::OutOfRange << 0 << QString() << 0 << 0;
-        QTest::newRow("undecodable bytes in a flag") << QByteArray("a,\x81\x7F,1") << E::NotANumber << 0 << QString() << 0 << 0;
+        QTest::newRow("flag just above 16 bits")
+            << QByteArray("a,1,32768") << E::OutOfRange << 0 << QString() << 0 << 0;
+        QTest::newRow("flag just below 16 bits")
+            << QByteArray("a,-32769,1") << E::OutOfRange << 0 << QString() << 0 << 0;
+        QTest::newRow("flag of many digits")
+            << QByteArray("a,1,99999999999999999999999") << E::OutOfRange << 0 << QString() << 0 << 0;
+        QTest::newRow("undecodable bytes in a flag")
+            << QByteArray("a,\x81\x7F,1") << E::NotANumber << 0 << QString() << 0 << 0;
         QTest::newRow("two fields") << QByteArray("a,1") << E::MissingField << 0 << QString() << 0 << 0;
         QTest::newRow("one field") << sjis(kNext) << E::MissingField << 0 << QString() << 0 << 0;
         QTest::newRow("quoted text alone") << QByteArray("\"a,b\"") << E::MissingField << 0 << QString() << 0 << 0;
         QTest::newRow("four fields") << QByteArray("a,1,2,3") << E::ExtraField << 0 << QString() << 0 << 0;
-        QTest::newRow("bad line after good ones") << (next + ",1,2\r\n" + next + ",1\r\n") << E::MissingField << 0 << QString() << 0 << 0;
+        QTest::newRow("bad line after good ones")
+            << (next + ",1,2\r\n" + next + ",1\r\n") << E::MissingField << 0 << QString() << 0 << 0;
     }
 
     void damagedFiles_loadOrFail()
