@@ -62,7 +62,9 @@ public:
     using ColorButton = OptionControls::ColorButton;
 
     /// Builds every control with its design value and runs the load handler. The owner should be
-    /// the window that shows the dialog, so it stays off the taskbar and above that window.
+    /// the window that shows the dialog, so it stays off the taskbar and above that window. Qt
+    /// passes a window's disabled state on to its child windows: an owner disabled while the dialog
+    /// is shown disables the dialog and its "OK" with it.
     explicit frmOption(QWidget* parent = nullptr);
     ~frmOption() override;
 
