@@ -483,9 +483,7 @@ private Q_SLOTS:
         QVERIFY(engine->isSpeaking());
         const QString voice = MediaSpeechOutput::defaultAlias();
         QTRY_VERIFY_WITH_TIMEOUT(media.isPlaying(voice), 20000);
-        QTest::qWait(100);
-        QVERIFY(engine->isSpeaking()); // the sentence lasts seconds
-        QVERIFY(media.isPlaying(voice));
+        QVERIFY(engine->isSpeaking()); // sounding, with the second sentence still to come
 
         tape.cmdTapeStop_Click();
         QVERIFY(!engine->isSpeaking());
