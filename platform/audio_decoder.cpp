@@ -85,8 +85,7 @@ private:
             const int got = SDL_AudioStreamGet(m_stream.get(), buffer, sizeof buffer);
             if (got <= 0)
                 break;
-            const std::size_t count =
-                std::min(std::size_t(got) / sizeof(int16_t), m_maxSamples - m_pcm.samples.size());
+            const std::size_t count = std::min(std::size_t(got) / sizeof(int16_t), m_maxSamples - m_pcm.samples.size());
             m_pcm.samples.insert(m_pcm.samples.end(), buffer, buffer + count);
         }
     }
@@ -105,8 +104,7 @@ private:
     PcmBuffer m_pcm;
 };
 
-template <typename Sample>
-PcmBuffer convert(std::span<const Sample> interleaved, int channels, int sampleRate)
+template <typename Sample> PcmBuffer convert(std::span<const Sample> interleaved, int channels, int sampleRate)
 {
     if (channels < 1 || sampleRate < kMinRate || sampleRate > kMaxRate)
         return {};

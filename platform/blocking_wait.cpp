@@ -10,7 +10,12 @@ namespace {
 // Nested waits of the GUI thread; other threads have no waits of their own here.
 thread_local int t_running = 0;
 
-enum class Input { Other, Hold, Drop };
+enum class Input
+{
+    Other,
+    Hold,
+    Drop
+};
 
 Input classify(QEvent::Type type)
 {

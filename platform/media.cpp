@@ -24,17 +24,16 @@ struct Media::Wait
     BlockingWait loop;
 };
 
-Media::Media(AudioBackend backend, QObject* parent)
-    : MediaPlayer(parent), m_soundFont(MidiRenderer::defaultSoundFont())
+Media::Media(AudioBackend backend, QObject* parent) : MediaPlayer(parent), m_soundFont(MidiRenderer::defaultSoundFont())
 {
     // Runs on the audio thread: the end is handed to this object's thread as a queued call.
     m_mixer = std::make_unique<AudioMixer>([this](const QString& alias, quint64 serial) {
-        QMetaObject::invokeMethod(this, [this, alias, serial] { onVoiceEnded(alias, serial); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, alias, serial] { onVoiceEnded(alias, serial); }, Qt::QueuedConnection);
     });
     if (backend == AudioBackend::Default)
-        m_output = AudioOutput::createDefault([mixer = m_mixer.get()](float* out, int frames) {
-            mixer->render(out, frames);
-        });
+        m_output =
+            AudioOutput::createDefault([mixer = m_mixer.get()](float* out, int frames) { mixer->render(out, frames); });
     else
         m_output = AudioOutput::createNull();
 }

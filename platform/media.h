@@ -17,11 +17,19 @@ class MidiRenderer;
 
 /// How a file is opened: decoded as a sound file (WAV and whatever else libsndfile reads) or
 /// rendered as a standard MIDI file.
-enum class MediaType { WaveAudio, Sequencer };
+enum class MediaType
+{
+    WaveAudio,
+    Sequencer
+};
 
 /// NoWait starts the sound and returns at once; Wait returns when the sound has ended (see
 /// Media::play for how the program behaves meanwhile).
-enum class PlayMode { NoWait, Wait };
+enum class PlayMode
+{
+    NoWait,
+    Wait
+};
 
 /// What the sound channels and the speech playback need of the media layer. No call takes a
 /// command text, so nothing in a file name can change what a call does. Failures are reported by
@@ -66,7 +74,11 @@ Q_SIGNALS:
 
 /// Choice of output for Media: the system's audio device through SDL (silent, unavailable, when
 /// none can be opened), or none at all.
-enum class AudioBackend { Default, None };
+enum class AudioBackend
+{
+    Default,
+    None
+};
 
 /// The media layer of the program: owns the audio device, the mixer and the MIDI synthesiser.
 /// The object that owns the windows creates one and hands it by reference to whoever plays sound.

@@ -186,10 +186,8 @@ PcmBuffer MidiRenderer::render(QByteArrayView smf)
 QStringList MidiRenderer::candidateSoundFonts()
 {
     return {
-        QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2"),
-        QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"),
-        QStringLiteral("/usr/share/sounds/sf2/default-GM.sf2"),
-        QStringLiteral("/usr/share/soundfonts/FluidR3_GM.sf2"),
+        QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2"), QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"),
+        QStringLiteral("/usr/share/sounds/sf2/default-GM.sf2"), QStringLiteral("/usr/share/soundfonts/FluidR3_GM.sf2"),
         QStringLiteral("/usr/share/soundfonts/default.sf2"),
     };
 }

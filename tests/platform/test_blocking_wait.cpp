@@ -68,12 +68,12 @@ private Q_SLOTS:
             // Both a click sent at once and one posted for later are held back.
             QTest::mouseClick(&button, Qt::LeftButton);
             const QPointF centre(60, 20);
-            QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonPress, centre,
-                                                                 button.mapToGlobal(centre), Qt::LeftButton,
-                                                                 Qt::LeftButton, Qt::NoModifier));
-            QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonRelease, centre,
-                                                                 button.mapToGlobal(centre), Qt::LeftButton,
-                                                                 Qt::NoButton, Qt::NoModifier));
+            QCoreApplication::postEvent(&button,
+                                        new QMouseEvent(QEvent::MouseButtonPress, centre, button.mapToGlobal(centre),
+                                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(&button,
+                                        new QMouseEvent(QEvent::MouseButtonRelease, centre, button.mapToGlobal(centre),
+                                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
             QTimer::singleShot(100, &wait, [&] {
                 clickedInside = !clicked.isEmpty();
                 wait.quit();
@@ -101,8 +101,8 @@ private Q_SLOTS:
         QString typedInside;
         QTimer::singleShot(0, &wait, [&] {
             for (const QChar c : QStringLiteral("905"))
-                QCoreApplication::postEvent(&recorder,
-                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + c.digitValue(), Qt::NoModifier, c));
+                QCoreApplication::postEvent(
+                    &recorder, new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + c.digitValue(), Qt::NoModifier, c));
             QTimer::singleShot(50, &wait, [&] {
                 typedInside = recorder.typed;
                 wait.quit();

@@ -124,7 +124,8 @@ private Q_SLOTS:
         }
         const std::vector<float> out = writtenLeft();
         // Near -0.5 but not on it: the offset with the music on top.
-        const auto mixed = std::count_if(out.begin(), out.end(), [](float v) { return v < -0.3f && std::abs(v + 0.5f) > 0.01f; });
+        const auto mixed =
+            std::count_if(out.begin(), out.end(), [](float v) { return v < -0.3f && std::abs(v + 0.5f) > 0.01f; });
         QVERIFY2(mixed > kRate / 10, qPrintable(QString::number(mixed)));
         // The music alone after the offset has ended.
         float tailPeak = 0;
@@ -259,7 +260,8 @@ private Q_SLOTS:
     {
         Media media;
         QVERIFY(media.open(m_quarter, MediaType::WaveAudio, QStringLiteral("905S1")));
-        QVERIFY(!media.open(m_dir.filePath(QStringLiteral("missing.wav")), MediaType::WaveAudio, QStringLiteral("905S1")));
+        QVERIFY(
+            !media.open(m_dir.filePath(QStringLiteral("missing.wav")), MediaType::WaveAudio, QStringLiteral("905S1")));
         QVERIFY(!media.play(QStringLiteral("905S1"), PlayMode::NoWait));
     }
 

@@ -40,7 +40,8 @@ private Q_SLOTS:
         const PcmBuffer pcm = m_renderer->renderFile(path);
         const int rate = Audio::kOutputRate;
         // One second of notes, then their release and the reverb, but not seconds of silence.
-        QVERIFY2(pcm.frames() >= rate && pcm.frames() <= qsizetype(rate) * 4, qPrintable(QString::number(pcm.frames())));
+        QVERIFY2(pcm.frames() >= rate && pcm.frames() <= qsizetype(rate) * 4,
+                 qPrintable(QString::number(pcm.frames())));
         QVERIFY(peak(pcm, 0, rate / 2) > 0.02);
         QVERIFY(peak(pcm, rate / 2, rate) > 0.02);
         QVERIFY(peak(pcm, 0, pcm.frames()) < 1.0);
@@ -72,7 +73,8 @@ private Q_SLOTS:
         QTest::newRow("text") << QByteArray("MIDI? no, just words in a file\n");
         QTest::newRow("header only") << good.left(14);
         QTest::newRow("track cut short") << good.left(30);
-        QTest::newRow("track length past the end") << QByteArray(good).replace(18, 4, QByteArray("\x7F\xFF\xFF\xFF", 4));
+        QTest::newRow("track length past the end")
+            << QByteArray(good).replace(18, 4, QByteArray("\x7F\xFF\xFF\xFF", 4));
         QTest::newRow("division 0") << midiImage(QByteArray(good.mid(22, good.size() - 26)), 0);
         QTest::newRow("format 7") << QByteArray(good).replace(8, 2, QByteArray("\x00\x07", 2));
         QTest::newRow("no notes") << midiImage(QByteArray(varLen(0)).append("\xC0\x00", 2));

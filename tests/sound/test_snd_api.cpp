@@ -122,9 +122,10 @@ private Q_SLOTS:
         RecordingMedia media;
         mdlSndAPI::PlaySnd(media, m_dir.filePath(QStringLiteral("CASE.WAV")), QStringLiteral("S1"), 0, 0);
         const QString alias = mdlSndAPI::Alias(QStringLiteral("S1"));
-        QCOMPARE(media.calls, (QStringList{QStringLiteral("close ") + alias,
-                                           QStringLiteral("open %1 WAV %2").arg(m_dir.filePath(QStringLiteral("Case.wav")), alias),
-                                           QStringLiteral("stop ") + alias, QStringLiteral("play %1 nowait").arg(alias)}));
+        QCOMPARE(media.calls,
+                 (QStringList{QStringLiteral("close ") + alias,
+                              QStringLiteral("open %1 WAV %2").arg(m_dir.filePath(QStringLiteral("Case.wav")), alias),
+                              QStringLiteral("stop ") + alias, QStringLiteral("play %1 nowait").arg(alias)}));
     }
 
     void playSnd_pauseAfterAWaitingPlay_holds()

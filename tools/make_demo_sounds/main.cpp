@@ -163,7 +163,7 @@ Sound steppingChime()
     // The soft "ピンポン" of the next stop: a falling major third.
     Sound s{44100, 1, {}};
     s.resize(1.8);
-    strike(s, 0.0, note(88), kBell, 1.0); // E6
+    strike(s, 0.0, note(88), kBell, 1.0);  // E6
     strike(s, 0.36, note(84), kBell, 1.0); // C6
     fadeOut(s, 0.5);
     normalise(s, 0.45);
@@ -188,7 +188,7 @@ Sound announcementChime2()
     // A lower, slower two-tone chime.
     Sound s{22050, 1, {}};
     s.resize(2.4);
-    strike(s, 0.0, note(81), kSoftBell, 1.0); // A5
+    strike(s, 0.0, note(81), kSoftBell, 1.0);  // A5
     strike(s, 0.55, note(77), kSoftBell, 1.0); // F5
     fadeOut(s, 0.6);
     normalise(s, 0.45);
@@ -238,8 +238,9 @@ public:
     }
     void tempo(uint32_t microsecondsPerBeat)
     {
-        m_events.push_back({0, {0xFF, 0x51, 0x03, uint8_t(microsecondsPerBeat >> 16), uint8_t(microsecondsPerBeat >> 8),
-                                uint8_t(microsecondsPerBeat)}});
+        m_events.push_back({0,
+                            {0xFF, 0x51, 0x03, uint8_t(microsecondsPerBeat >> 16), uint8_t(microsecondsPerBeat >> 8),
+                             uint8_t(microsecondsPerBeat)}});
     }
     void noteAt(uint32_t tick, uint32_t length, int channel, int key, int velocity)
     {
@@ -268,11 +269,12 @@ public:
         track.insert(track.end(), {0xFF, 0x2F, 0x00});
 
         std::ofstream out(path, std::ios::binary);
-        const uint8_t header[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, uint8_t(division >> 8), uint8_t(division)};
+        const uint8_t header[] = {
+            'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, uint8_t(division >> 8), uint8_t(division)};
         out.write(reinterpret_cast<const char*>(header), sizeof header);
         const auto size = uint32_t(track.size());
-        const uint8_t trackHeader[] = {'M', 'T', 'r', 'k', uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8),
-                                       uint8_t(size)};
+        const uint8_t trackHeader[] = {
+            'M', 'T', 'r', 'k', uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8), uint8_t(size)};
         out.write(reinterpret_cast<const char*>(trackHeader), sizeof trackHeader);
         out.write(reinterpret_cast<const char*>(track.data()), std::streamsize(track.size()));
         return bool(out);
@@ -302,10 +304,9 @@ bool writeMelody(const std::filesystem::path& path)
         double beats;
     };
     // Keys 0 rest.
-    const N tune[] = {{76, 1}, {79, 1}, {81, 1}, {79, 1}, {76, 1}, {74, 1}, {72, 2},
-                      {74, 1}, {76, 1}, {79, 1}, {76, 1}, {74, 3}, {0, 1},
-                      {76, 1}, {79, 1}, {81, 1}, {84, 1}, {81, 1}, {79, 1}, {76, 2},
-                      {74, 1}, {76, 1}, {74, 1}, {71, 1}, {72, 4}};
+    const N tune[] = {{76, 1}, {79, 1}, {81, 1}, {79, 1}, {76, 1}, {74, 1}, {72, 2}, {74, 1}, {76, 1},
+                      {79, 1}, {76, 1}, {74, 3}, {0, 1},  {76, 1}, {79, 1}, {81, 1}, {84, 1}, {81, 1},
+                      {79, 1}, {76, 2}, {74, 1}, {76, 1}, {74, 1}, {71, 1}, {72, 4}};
     uint32_t tick = 0;
     for (const N& n : tune) {
         const auto length = uint32_t(n.beats * kDivision);
