@@ -114,3 +114,7 @@ std::unique_ptr<SpeechEngine> createQtSpeechEngine()
 {
     return std::make_unique<QtSpeechEngine>();
 }
+
+// The engine is compiled only where Qt TextToSpeech is found; naming its moc here keeps it built
+// when a build folder first configured without Qt TextToSpeech finds it later.
+#include "moc_speech_qt.cpp"
