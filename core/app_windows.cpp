@@ -411,6 +411,9 @@ void AppWindows::start()
 
 void AppWindows::showOptions()
 {
+    // The dialog is a window of its own above the panel; the panel was disabled just before, and a
+    // disabled parent disables its child windows too, so the dialog is enabled again here.
+    m->option.setEnabled(true);
     m->option.exec();
 }
 

@@ -365,13 +365,14 @@ void frmCtl::buildControls()
     m_picSeirikenPrev = static_cast<PictureBox*>(find(QStringLiteral("picSeirikenPrev")));
     m_combo1 = static_cast<QComboBox*>(find(QStringLiteral("Combo1")));
 
-    // The sliders run from their left end to their right end: 2000 … 1 and 3000 … 0.
+    // The sliders run from their left end to their right end: 2000 … 1 and 3000 … 0. Laid out
+    // right to left, the arrows, the track and the thumb all follow the reversed range.
     m_hscroll1[0]->setRange(1, 2000);
-    m_hscroll1[0]->setInvertedAppearance(true);
     m_hscroll1[0]->setValue(1);
     m_hscroll1[1]->setRange(0, 3000);
-    m_hscroll1[1]->setInvertedAppearance(true);
     m_hscroll1[1]->setValue(0);
+    for (QScrollBar* bar : m_hscroll1)
+        bar->setLayoutDirection(Qt::RightToLeft);
 
     m_option4[0]->setChecked(true);
     m_option4[0]->setAutoExclusive(true);
@@ -393,9 +394,9 @@ void frmCtl::wireControls()
         connect(m_hscroll1[i], &QScrollBar::valueChanged, this, [this, i] { HScroll1_Change(i); });
     }
     for (int i = 0; i < 5; ++i)
-        connect(m_list2[i], &QListWidget::currentRowChanged, this, [this, i] { List2_Click(i); });
+        connect(m_list2[i], &QListWidget::itemSelectionChanged, this, [this, i] { List2_Click(i); });
     for (int i = 0; i < 3; ++i) {
-        connect(m_list3[i], &QListWidget::currentRowChanged, this, [this, i] { List3_Click(i); });
+        connect(m_list3[i], &QListWidget::itemSelectionChanged, this, [this, i] { List3_Click(i); });
         connect(m_option4[i], &QPushButton::toggled, this, [this, i](bool on) {
             if (on)
                 Option4_Click(i);

@@ -1,0 +1,518 @@
+// SPDX-License-Identifier: MIT
+// Tests of the operator panel on the real windows: entry by keypad and lists with their sounds, the
+// sliders, the frame switch, the version box, the options while the display is blank, the preview
+// toggle, the close question, and a close request during the lamp test.
+#include "controls/chimei.h"
+#include "controls/degit.h"
+#include "core/app_windows.h"
+#include "core/fare_table.h"
+#include "core/main_window.h"
+#include "core/operator_panel.h"
+#include "core/panel_controls.h"
+#include "platform/media.h"
+#include "platform/message_box.h"
+#include "platform/speech.h"
+#include "platform/version_dialog.h"
+#include "settings/options.h"
+#include "settings/set_prop.h"
+#include "tests/core/hy3_image.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+/// A media layer that plays nothing and records what it is asked.
+class FakeMedia final : public MediaPlayer
+{
+public:
+    bool isAvailable() const override { return true; }
+    bool open(const QString& file, MediaType, const QString& alias) override
+    {
+        log.append(QStringLiteral("open %1 %2").arg(alias, QFileInfo(file).fileName()));
+        return true;
+    }
+    bool openPcm(const PcmBuffer&, const QString&) override { return true; }
+    bool play(const QString& alias, PlayMode mode) override
+    {
+        log.append(QStringLiteral("play %1 %2").arg(alias).arg(mode == PlayMode::Wait ? 1 : 0));
+        return true;
+    }
+    void stop(const QString&) override {}
+    void close(const QString& alias) override { log.append(QStringLiteral("close ") + alias); }
+    void closeAll() override {}
+    bool isPlaying(const QString&) const override { return false; }
+    bool isWaiting() const override { return false; }
+
+    QStringList log;
+};
+
+class FakeSettings final : public SettingsStore
+{
+public:
+    explicit FakeSettings(QStringList& log) : m_log(log) {}
+    void LoadIniFile() override { m_log.append(QStringLiteral("LoadIniFile")); }
+    void SaveIniFile() override { m_log.append(QStringLiteral("SaveIniFile")); }
+
+private:
+    QStringList& m_log;
+};
+
+QString alias(const QString& channel)
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + channel;
+}
+
+/// Runs `inspect` once the next modal dialog is up, then lets `close` end it.
+void whenModal(std::function<void(QWidget*)> inspect)
+{
+    QTimer::singleShot(0, qApp, [inspect = std::move(inspect)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        inspect(modal);
+    });
+}
+
+struct App
+{
+    App()
+        : settings(media.log),
+          windows(media, [] { return std::unique_ptr<SpeechEngine>(std::make_unique<NullSpeechEngine>()); })
+    {
+        MsgBox::beginTestMode();
+        windows.setEndProgram([this] { ended = true; });
+        windows.setHoldOverride(0);
+        windows.setSettingsStore(&settings);
+        windows.start();
+        // Route 12 with seven stops, and a sound for every event, in the test's own folder.
+        writeFile(QStringLiteral("12.hy3"), hy3Image(numberedRecords(7)));
+        for (const QString& name : {QStringLiteral("route.wav"), QStringLiteral("reset.wav")})
+            writeFile(name, QByteArray("RIFF"));
+        windows.option().Text2(0)->setText(dir.path());
+        windows.option().txtSelectSound(0)->setText(dir.filePath(QStringLiteral("route.wav")));
+        windows.option().txtSelectSound(1)->setText(dir.filePath(QStringLiteral("reset.wav")));
+        startupLog = media.log;
+        media.log.clear();
+    }
+    ~App() { MsgBox::endTestMode(); }
+
+    void writeFile(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    frmCtl& ctl() { return windows.ctl(); }
+    Form1& form() { return windows.form1(); }
+    void key(int index) { QTest::mouseClick(&ctl().CommandButton1(index), Qt::LeftButton, {}, QPoint(15, 13)); }
+    void keypadFront()
+    {
+        if (ctl().EntryMode() != 0)
+            ctl().Frame1_DblClick(0);
+    }
+    /// Sets route 12 from section 1 on the keypad.
+    void setRoute12()
+    {
+        keypadFront();
+        for (int k : {10, 1, 2, 11, 1})
+            key(k);
+        QTest::mouseClick(&ctl().Command1(1), Qt::LeftButton);
+    }
+
+    QTemporaryDir dir;
+    FakeMedia media;
+    FakeSettings settings;
+    AppWindows windows;
+    QStringList startupLog;
+    bool ended = false;
+};
+
+bool stripIsBlank(const ChimeiCtl_DX& chimei)
+{
+    const QImage& strip = chimei.stripImage();
+    const QColor back = OleColor::toQColor(chimei.BackColor());
+    for (int y = 0; y < strip.height(); y += 2)
+        for (int x = 0; x < strip.width(); x += 2)
+            if (strip.pixelColor(x, y) != back)
+                return false;
+    return true;
+}
+
+} // namespace
+
+class OperatorPanelTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startup_placesTheWindowsAndAppliesTheDefaults()
+    {
+        App app;
+        QCOMPARE(app.form().pos(), QPoint(0, 0));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(app.ctl().frameGeometry().bottomRight(), screen.bottomRight());
+        QCOMPARE(app.ctl().windowTitle(), QStringLiteral("集中操作盤"));
+        QCOMPARE(app.form().windowTitle(), QStringLiteral("カリオ - 型番:") + frmCtl::modelName());
+        QCOMPARE(app.ctl().size(), QSize(353, 173));
+        QVERIFY(!app.windows.option().isVisible());
+        QVERIFY(app.form().isVisible() && app.ctl().isVisible());
+        QCOMPARE(app.form().mask(), QRegion(0, 0, 543, 283));
+        for (int i = 1; i <= 18; ++i) {
+            QVERIFY(!app.form().lblSeiriNum(i).isHidden());
+            QCOMPARE(LabelColor::get(app.form().lblSeiriNum(i)), 0xFFFFFF);
+            QCOMPARE(app.form().Degit(i).Value().toInt(), 0);
+        }
+        QCOMPARE(app.form().lblSeiriNum(18).text(), QStringLiteral("１８"));
+        // The keys are rounded: their corners and raised borders are cut away.
+        const QRegion key = app.ctl().CommandButton1(5).mask();
+        QVERIFY(key.contains(QPoint(15, 13)));
+        QVERIFY(!key.contains(QPoint(1, 1)) && !key.contains(QPoint(2, 2)) && !key.contains(QPoint(28, 25)));
+        // Before the first route setting the stepping and the display clear cannot be used.
+        QVERIFY(!app.ctl().Command2(0).isEnabled() && !app.ctl().Command2(1).isEnabled());
+        QVERIFY(!app.ctl().Check1().isEnabled());
+        // Without a speech engine the announcements stay off.
+        QCOMPARE(app.ctl().grpQ_Tape().Caption(), QStringLiteral("音合使用不可"));
+        QVERIFY(!app.ctl().grpQ_Tape().isEnabled());
+        // The sound channels are closed first, the settings file is read last.
+        QCOMPARE(app.startupLog.mid(0, 4), (QStringList{QStringLiteral("close ") + alias(QStringLiteral("S1")),
+                                                        QStringLiteral("close ") + alias(QStringLiteral("S2")),
+                                                        QStringLiteral("close ") + alias(QStringLiteral("S3")),
+                                                        QStringLiteral("close ") + alias(QStringLiteral("S4"))}));
+        QCOMPARE(app.startupLog.last(), QStringLiteral("LoadIniFile"));
+    }
+
+    void keypad_setsRoute12Section5()
+    {
+        App app;
+        app.keypadFront();
+        for (int k : {10, 1, 2, 11, 5})
+            app.key(k);
+        QCOMPARE(app.ctl().Label2(0).text(), QStringLiteral("12"));
+        QCOMPARE(app.ctl().Label2(2).text(), QStringLiteral("5"));
+        QTest::mouseClick(&app.ctl().Command1(1), Qt::LeftButton);
+        QVERIFY(MsgBox::shown().isEmpty());
+        RouteState& route = app.windows.route();
+        QCOMPARE(route.RouteNumber, QStringLiteral("12"));
+        QCOMPARE(route.SectionNumber, int16_t(5));
+        QCOMPARE(route.CurrentStop, int16_t(5));
+        // Record 5 on the display from cell 5 on: Fare(i) = 500 + i.
+        QCOMPARE(app.form().Degit(5).Value().toInt(), 505);
+        QCOMPARE(app.form().Degit(18).Value().toInt(), 518);
+        QCOMPARE(app.form().Degit(4).Value().toInt(), 0);
+        QVERIFY(app.ctl().Command2(1).isEnabled());
+        // Every key played the reset sound on S1, the route setting its own.
+        QCOMPARE(app.media.log.count(QStringLiteral("open %1 reset.wav").arg(alias(QStringLiteral("S1")))), 5);
+        QCOMPARE(app.media.log.count(QStringLiteral("open %1 route.wav").arg(alias(QStringLiteral("S1")))), 1);
+    }
+
+    void keypad_limitsAndTargets_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("section");
+        QTest::newRow("six route digits keep five") << QList<int>{10, 1, 2, 3, 4, 5, 6} << QStringLiteral("12345")
+                                                   << QString();
+        QTest::newRow("four section digits keep three")
+            << QList<int>{11, 9, 8, 7, 6} << QString() << QStringLiteral("987");
+        QTest::newRow("digits right after start go to the section") << QList<int>{4, 2} << QString()
+                                                                    << QStringLiteral("42");
+        QTest::newRow("系統 clears the route and starts it again")
+            << QList<int>{10, 7, 7, 11, 3, 10, 8} << QStringLiteral("8") << QStringLiteral("3");
+    }
+    void keypad_limitsAndTargets()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, route);
+        QFETCH(QString, section);
+        App app;
+        app.keypadFront();
+        for (int k : keys)
+            app.key(k);
+        QCOMPARE(app.ctl().Label2(0).text(), route);
+        QCOMPARE(app.ctl().Label2(2).text(), section);
+    }
+
+    void lists_setTheRouteAndPlayTheirSounds()
+    {
+        App app;
+        const QString s1 = alias(QStringLiteral("S1"));
+        // The lists hold the digits 0 … 9 and start without a selection.
+        QCOMPARE(app.ctl().List2(0).count(), 10);
+        QVERIFY(app.ctl().List2(0).selectedText().isEmpty());
+        const QString routeDigits = QStringLiteral("00012");
+        for (int i = 0; i < 5; ++i) {
+            app.ctl().List2(i).selectRow(routeDigits.mid(i, 1).toInt());
+            QCOMPARE(app.media.log.last(), QStringLiteral("play %1 0").arg(s1));
+            QCOMPARE(app.media.log.at(app.media.log.size() - 2), QStringLiteral("open %1 reset.wav").arg(s1));
+        }
+        for (int i = 0; i < 3; ++i) {
+            app.ctl().List3(i).selectRow(i == 2 ? 3 : 0);
+            QCOMPARE(app.media.log.at(app.media.log.size() - 2), QStringLiteral("open %1 route.wav").arg(s1));
+        }
+        QTest::mouseClick(&app.ctl().Command1(0), Qt::LeftButton);
+        QCOMPARE(app.windows.route().RouteNumber, QStringLiteral("00012"));
+        QCOMPARE(app.windows.route().CurrentStop, int16_t(3));
+    }
+
+    void list_wheelMovesTheSelection()
+    {
+        App app;
+        DigitList& list = app.ctl().List3(1);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, 8));
+        QCOMPARE(list.selectedText(), QStringLiteral("0"));
+        QWheelEvent down(QPointF(5, 8), list.mapToGlobal(QPointF(5, 8)), {}, QPoint(0, -120), Qt::NoButton, {},
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list.viewport(), &down);
+        QApplication::sendEvent(list.viewport(), &down);
+        QCOMPARE(list.selectedText(), QStringLiteral("2"));
+        // The selected digit is the one in view.
+        QCOMPARE(list.indexAt(QPoint(3, 3)).row(), 2);
+    }
+
+    void sliders_runReversedAndDriveTheStopNameDisplay_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("leftEnd");
+        QTest::addColumn<int>("rightEnd");
+        QTest::newRow("speed") << 0 << 2000 << 1;
+        QTest::newRow("start wait") << 1 << 3000 << 0;
+    }
+    void sliders_runReversedAndDriveTheStopNameDisplay()
+    {
+        QFETCH(int, index);
+        QFETCH(int, leftEnd);
+        QFETCH(int, rightEnd);
+        App app;
+        QScrollBar& bar = app.ctl().HScroll1(index);
+        QCOMPARE(bar.value(), rightEnd);
+        QCOMPARE(app.ctl().Label1(index).text(), QString::number(rightEnd));
+        bar.setValue((leftEnd + rightEnd) / 2);
+        const int middle = bar.value();
+        // The arrow at the left end moves the value toward the left end's value.
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(3, bar.height() / 2));
+        QCOMPARE(bar.value(), middle + (leftEnd > rightEnd ? 1 : -1));
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(bar.width() - 3, bar.height() / 2));
+        QCOMPARE(bar.value(), middle);
+        bar.triggerAction(QAbstractSlider::SliderToMaximum);
+        QCOMPARE(app.ctl().Label1(index).text(), QString::number(leftEnd));
+        ChimeiCtl_DX& chimei = app.form().ChimeiCtl();
+        if (index == 0)
+            QCOMPARE(int(chimei.Speed()), leftEnd);
+        else
+            QCOMPARE(int(chimei.ScrollStartWait()), leftEnd);
+        bar.triggerAction(QAbstractSlider::SliderToMinimum);
+        QCOMPARE(app.ctl().Label1(index).text(), QString::number(rightEnd));
+        // Either slider's change sets both values.
+        QCOMPARE(int(chimei.Speed()), app.ctl().HScroll1(0).value());
+        QCOMPARE(int(chimei.ScrollStartWait()), app.ctl().HScroll1(1).value());
+    }
+
+    void frameDoubleClick_switchesTheEntry()
+    {
+        App app;
+        frmCtl& ctl = app.ctl();
+        const QPoint probe(50, 150); // inside both frames, on their own surfaces
+        QVERIFY(ctl.Frame1(0).isAncestorOf(ctl.childAt(probe)) || ctl.childAt(probe) == &ctl.Frame1(0));
+        QTest::mouseDClick(&ctl.Frame1(0), Qt::LeftButton, {}, QPoint(10, 140));
+        QCOMPARE(ctl.EntryMode(), int16_t(0));
+        QVERIFY(ctl.Frame1(1).isAncestorOf(ctl.childAt(probe)) || ctl.childAt(probe) == &ctl.Frame1(1));
+        QTest::mouseDClick(&ctl.Frame1(1), Qt::LeftButton, {}, QPoint(10, 140));
+        QCOMPARE(ctl.EntryMode(), int16_t(1));
+        QVERIFY(ctl.Frame1(0).isAncestorOf(ctl.childAt(probe)) || ctl.childAt(probe) == &ctl.Frame1(0));
+    }
+
+    void versionBox_showsTheBuildAndDisablesTheDisplay()
+    {
+        const QStringList lines = frmCtl::versionText(2031).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 6); // five lines, each ended by CR LF
+        QCOMPARE(lines[0], QStringLiteral("機種：") + frmCtl::modelName());
+        QVERIFY(lines[1].startsWith(QStringLiteral("バージョン：")));
+        QVERIFY(lines[1].endsWith(QStringLiteral("  ServiceRelease 1")));
+        QVERIFY(QRegularExpression(QStringLiteral("^バージョン：\\d+\\.\\d+\\.\\d+  ServiceRelease 1$"))
+                    .match(lines[1])
+                    .hasMatch());
+        QVERIFY(lines[2].isEmpty());
+        QVERIFY(!lines[3].isEmpty());
+        QVERIFY(lines[4].endsWith(QStringLiteral("2031")));
+        QVERIFY(lines[5].isEmpty());
+
+        App app;
+        bool formEnabled = true;
+        QString shown;
+        whenModal([&](QWidget* modal) {
+            formEnabled = app.form().isEnabled();
+            if (auto* box = qobject_cast<VersionDialog*>(modal)) {
+                shown = box->shownText();
+                box->accept();
+            }
+        });
+        QTest::mouseClick(&app.ctl().Command8(), Qt::LeftButton);
+        QVERIFY(!formEnabled);
+        QVERIFY(app.form().isEnabled());
+        QVERIFY(shown.startsWith(QStringLiteral("機種：") + frmCtl::modelName() + u'\n'));
+        QVERIFY(shown.endsWith(QString::number(QDate::currentDate().year())));
+    }
+
+    void options_whileTheDisplayIsBlank_keepItBlank()
+    {
+        App app;
+        app.setRoute12();
+        QVERIFY(!stripIsBlank(app.form().ChimeiCtl()));
+        QTest::mouseClick(&app.ctl().Check1(), Qt::LeftButton);
+        QVERIFY(app.ctl().Check1().isChecked());
+        QVERIFY(stripIsBlank(app.form().ChimeiCtl()));
+        QVERIFY(app.ctl().Command4().isEnabled());
+
+        bool bothDisabled = false;
+        QWidget* shownModal = nullptr;
+        whenModal([&](QWidget* modal) {
+            bothDisabled = !app.form().isEnabled() && !app.ctl().isEnabled();
+            shownModal = modal;
+            app.windows.option().Command4()->click();
+        });
+        QTest::mouseClick(&app.ctl().Command4(), Qt::LeftButton);
+        QCOMPARE(shownModal, static_cast<QWidget*>(&app.windows.option()));
+        QVERIFY(bothDisabled);
+        QVERIFY(app.form().isEnabled() && app.ctl().isEnabled());
+        QVERIFY(stripIsBlank(app.form().ChimeiCtl()));
+
+        // Released, the stop comes back.
+        QTest::mouseClick(&app.ctl().Check1(), Qt::LeftButton);
+        QVERIFY(!stripIsBlank(app.form().ChimeiCtl()));
+    }
+
+    void options_ok_redrawsTheStopName()
+    {
+        App app;
+        app.setRoute12();
+        app.windows.option().Command9(0)->setBackColor(0x202020);
+        whenModal([&](QWidget*) { app.windows.option().Command4()->click(); });
+        app.ctl().Command4_Click();
+        ChimeiCtl_DX& chimei = app.form().ChimeiCtl();
+        QCOMPARE(chimei.BackColor(), 0x202020);
+        QVERIFY(!stripIsBlank(chimei)); // the colour write erased it; the name was drawn again
+    }
+
+    void previewToggle_widensAndNarrowsThePanel()
+    {
+        App app;
+        PanelButton& toggle = app.ctl().Check4();
+        QCOMPARE(toggle.toolTip(), QStringLiteral("整理券プレビューを開きます"));
+        QTest::mouseClick(&toggle, Qt::LeftButton);
+        QCOMPARE(app.ctl().width(), 594);
+        QCOMPARE(toggle.text(), QStringLiteral("<<"));
+        QCOMPARE(toggle.toolTip(), QStringLiteral("整理券プレビューを隠します"));
+        QTest::mouseClick(&toggle, Qt::LeftButton);
+        QCOMPARE(app.ctl().width(), 353);
+        QCOMPARE(toggle.text(), QStringLiteral(">>"));
+    }
+
+    void backlightSwitch_coloursTheLabels()
+    {
+        App app;
+        QTest::mouseClick(&app.ctl().Option4(1), Qt::LeftButton);
+        QVERIFY(app.ctl().Option4(1).isChecked() && !app.ctl().Option4(0).isChecked());
+        for (int i = 1; i <= 18; ++i)
+            QCOMPARE(LabelColor::get(app.form().lblSeiriNum(i)), 0xC0FFC0);
+        QCOMPARE(app.form().picture(), app.form().imgRes(1).picture());
+    }
+
+    void closeQuestion_no_leavesEverythingRunning()
+    {
+        App app;
+        MsgBox::setNextAnswer(MsgBox::Answer::No);
+        app.ctl().close();
+        QCOMPARE(MsgBox::shown().size(), 1);
+        const MsgBox::Request& box = MsgBox::shown().front();
+        QCOMPARE(box.text, QStringLiteral("カリオを終了しますか？"));
+        QCOMPARE(box.caption, QStringLiteral("カリオの終了確認"));
+        QCOMPARE(box.icon, MsgBox::Icon::Question);
+        QCOMPARE(box.buttons, MsgBox::Buttons::YesNo);
+        QVERIFY(!app.ended && !app.windows.hasEnded());
+        QVERIFY(app.ctl().isVisible() && app.form().isVisible());
+        QVERIFY(!app.media.log.contains(QStringLiteral("SaveIniFile")));
+    }
+
+    void closeQuestion_yes_runsTheCloseSequenceInOrder()
+    {
+        App app;
+        app.setRoute12();
+        app.media.log.clear();
+        MsgBox::setNextAnswer(MsgBox::Answer::Yes);
+        app.ctl().close();
+        QVERIFY(app.ended);
+        QVERIFY(stripIsBlank(app.form().ChimeiCtl()));
+        const QStringList expected{QStringLiteral("close ") + alias(QStringLiteral("S1")),
+                                   QStringLiteral("close ") + alias(QStringLiteral("S2")),
+                                   QStringLiteral("close ") + alias(QStringLiteral("S3")),
+                                   QStringLiteral("close ") + alias(QStringLiteral("S4")),
+                                   QStringLiteral("SaveIniFile")};
+        QCOMPARE(app.media.log, expected);
+        QVERIFY(!app.ctl().isVisible() && !app.form().isVisible());
+        // After the end nothing acts any more.
+        app.ctl().Command2_Click(1);
+        QCOMPARE(app.windows.route().CurrentStop, int16_t(1));
+    }
+
+    void closeDuringTheLampTest_isAnsweredAfterIt_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void closeDuringTheLampTest_isAnsweredAfterIt()
+    {
+        QFETCH(bool, yes);
+        App app;
+        app.windows.setHoldOverride(300);
+        bool askedDuringHold = true;
+        QTimer::singleShot(30, &app.ctl(), [&] {
+            app.ctl().close();
+            askedDuringHold = !MsgBox::shown().isEmpty();
+        });
+        MsgBox::setNextAnswer(yes ? MsgBox::Answer::Yes : MsgBox::Answer::No);
+        app.setRoute12();
+
+        QVERIFY(!askedDuringHold);
+        QCOMPARE(MsgBox::shown().size(), 1);
+        QCOMPARE(MsgBox::shown().front().text, QStringLiteral("カリオを終了しますか？"));
+        QCOMPARE(app.ended, yes);
+        if (yes) {
+            // The route setting did not go on after the lamp test.
+            QVERIFY(!app.ctl().Command2(1).isEnabled());
+            QCOMPARE(app.form().Degit(1).shownText(), QStringLiteral("8888"));
+        } else {
+            QVERIFY(app.ctl().Command2(1).isEnabled());
+            QCOMPARE(app.form().Degit(1).Value().toInt(), 101);
+        }
+    }
+
+    void stepping_walksThroughTheRoute()
+    {
+        App app;
+        app.setRoute12();
+        for (int stop = 2; stop <= 7; ++stop) {
+            QTest::mouseClick(&app.ctl().Command2(1), Qt::LeftButton);
+            QCOMPARE(app.windows.route().CurrentStop, int16_t(stop));
+            QCOMPARE(app.form().Degit(1).Value().toInt(), stop * 100 + 1);
+        }
+        QTest::mouseClick(&app.ctl().Command2(1), Qt::LeftButton);
+        QCOMPARE(app.windows.route().CurrentStop, int16_t(7));
+        QTest::mouseClick(&app.ctl().Command2(0), Qt::LeftButton);
+        QCOMPARE(app.windows.route().CurrentStop, int16_t(6));
+    }
+};
+
+QTEST_MAIN(OperatorPanelTest)
+#include "test_operator_panel.moc"
