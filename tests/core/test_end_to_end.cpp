@@ -1,0 +1,287 @@
+// SPDX-License-Identifier: MIT
+// End to end: the real 905 under its own Xvfb, worked through the X server as a user would (xdotool
+// clicks, the window manager's close request), checked on screenshots of the whole screen.
+#include "core/panel_artwork.h"
+#include "tests/core/hy3_image.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <functional>
+
+namespace {
+
+using PanelGeometry::px;
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 800;
+
+bool isLit(QColor c)
+{
+    // The lit segments' amber, 0x72D2F8, as the digits draw it (edges smoothed).
+    return c.red() > 200 && c.green() > 150 && c.blue() < 160;
+}
+
+bool isDot(QColor c)
+{
+    // The stop name's dots in the default text colour, yellow.
+    return c.red() > 200 && c.green() > 200 && c.blue() < 100;
+}
+
+int count(const QImage& shot, const QRect& area, const std::function<bool(QColor)>& test)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += test(shot.pixelColor(x, y)) ? 1 : 0;
+    return n;
+}
+
+/// The X window whose name is `name`, searched from the root; 0 when there is none.
+Window findWindow(Display* display, Window window, const QByteArray& name)
+{
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &items, &after, &data) ==
+            Success &&
+        data != nullptr) {
+        const bool match = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(items)) == name;
+        XFree(data);
+        if (match)
+            return window;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int n = 0;
+    Window found = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &n) != 0) {
+        for (unsigned int i = 0; i < n && found == 0; ++i)
+            found = findWindow(display, children[i], name);
+        if (children != nullptr)
+            XFree(children);
+    }
+    return found;
+}
+
+class EndToEndTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString m_displayName;
+    QProcess m_xvfb;
+    QProcess m_program;
+    QTemporaryDir m_dir;
+    Display* m_x = nullptr;
+    QPoint m_panel;
+
+    QString tool(const QString& name) { return QStandardPaths::findExecutable(name); }
+
+    QByteArray run(const QString& program, const QStringList& args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_displayName);
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        p.waitForFinished(20000);
+        return p.readAllStandardOutput();
+    }
+
+    void xdotool(const QStringList& args) { run(tool(QStringLiteral("xdotool")), args); }
+
+    void click(QPoint panelPoint, int repeat = 1)
+    {
+        const QPoint at = m_panel + panelPoint;
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(repeat), QStringLiteral("--delay"),
+                 QStringLiteral("80"), QStringLiteral("1")});
+        QTest::qWait(150);
+    }
+
+    QImage screenshot()
+    {
+        QImage shot;
+        shot.loadFromData(run(tool(QStringLiteral("import")),
+                              {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")}));
+        return shot.convertToFormat(QImage::Format_RGB32);
+    }
+
+    Window waitForWindow(const QByteArray& name, int ms = 15000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) {
+            if (const Window w = findWindow(m_x, DefaultRootWindow(m_x), name))
+                return w;
+            QTest::qWait(100);
+        }
+        return 0;
+    }
+
+    QPoint windowPosition(Window w)
+    {
+        Window child = 0;
+        int x = 0;
+        int y = 0;
+        XTranslateCoordinates(m_x, w, DefaultRootWindow(m_x), 0, 0, &x, &y, &child);
+        return {x, y};
+    }
+
+    /// What the window manager sends when its close box is pressed.
+    void requestClose(Window w)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = w;
+        event.xclient.message_type = XInternAtom(m_x, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_x, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_x, w, False, NoEventMask, &event);
+        XFlush(m_x);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        for (const char* needed : {"Xvfb", "xdotool", "import"}) {
+            if (tool(QString::fromLatin1(needed)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(needed))));
+        }
+        const int number = 90 + static_cast<int>(QCoreApplication::applicationPid() % 100);
+        m_displayName = QStringLiteral(":%1").arg(number);
+        m_xvfb.start(tool(QStringLiteral("Xvfb")),
+                     {m_displayName, QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight), QStringLiteral("-nolisten"),
+                      QStringLiteral("tcp")});
+        QVERIFY(m_xvfb.waitForStarted());
+        QElapsedTimer timer;
+        timer.start();
+        while (m_x == nullptr && timer.elapsed() < 10000) {
+            m_x = XOpenDisplay(m_displayName.toLatin1().constData());
+            if (m_x == nullptr)
+                QTest::qWait(100);
+        }
+        QVERIFY(m_x != nullptr);
+
+        // A fixture route 1 of five stops named S1 … S5, Fare(i) = 100 × stop + i.
+        QFile route(m_dir.filePath(QStringLiteral("1.hy3")));
+        QVERIFY(route.open(QIODevice::WriteOnly));
+        route.write(hy3Image(numberedRecords(5)));
+        route.close();
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.kill();
+            m_program.waitForFinished(5000);
+        }
+        if (m_x != nullptr)
+            XCloseDisplay(m_x);
+        if (m_xvfb.state() != QProcess::NotRunning) {
+            m_xvfb.terminate();
+            m_xvfb.waitForFinished(5000);
+        }
+    }
+
+    void setRouteStepOptionsAndQuit()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_displayName);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+        m_program.setProcessEnvironment(env);
+        m_program.setWorkingDirectory(m_dir.path());
+        m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_program.start(QStringLiteral(KARIO_BINARY_DIR "/app/905"), {});
+        QVERIFY(m_program.waitForStarted());
+
+        const Window panel = waitForWindow(QByteArrayLiteral("集中操作盤"));
+        QVERIFY(panel != 0);
+        QTest::qWait(1000);
+        m_panel = windowPosition(panel);
+        // Without a window manager the panel has no frame: its client area ends at the screen's corner.
+        QCOMPARE(m_panel, QPoint(kScreenWidth - 353, kScreenHeight - 173));
+
+        // The display at the top-left with the built-in panel picture.
+        QImage shot = screenshot();
+        QCOMPARE(shot.pixelColor(272, 1), QColor(Qt::black));
+
+        // Frame1 lies at (2, −4); the keypad's keys inside it, each hit in its middle.
+        const QPoint frame(px(30), px(-60));
+        auto keyAt = [&](int left, int top) { return frame + QPoint(px(left) + 15, px(top) + 13); };
+        click(frame + QPoint(10, 140), 2); // the list frame goes back, the keypad comes to the front
+        click(keyAt(810, 1815));           // 系統
+        click(keyAt(330, 1395));           // 1
+        click(keyAt(1290, 1815));          // 区間
+        click(keyAt(330, 1395));           // 1
+        click(frame + QPoint(px(330) + 46, px(2250) + 10)); // リセット
+
+        // The lamp test lights every segment of every cell.
+        QTest::qWait(700);
+        shot = screenshot();
+        for (int cell : {1, 9, 18})
+            QVERIFY2(count(shot, PanelGeometry::degitRect(cell), isLit) > 150, qPrintable(QString::number(cell)));
+
+        // Then the first stop: its fares and its name.
+        QTest::qWait(3500);
+        shot = screenshot();
+        const QRect cell1 = PanelGeometry::degitRect(1);
+        const QImage first = shot.copy(cell1);
+        QVERIFY(count(shot, cell1, isLit) > 20);
+        QVERIFY(count(shot, PanelGeometry::kChimeiRect, isDot) > 20);
+
+        // Two steps forward: cell 1 shows 301 instead of 101.
+        const QPoint forward(px(2730) + 20, px(495) + 25);
+        click(forward);
+        click(forward);
+        QTest::qWait(300);
+        shot = screenshot();
+        QVERIFY(shot.copy(cell1) != first);
+        QVERIFY(count(shot, cell1, isLit) > 20);
+
+        // The options, closed with "OK": the stop name is drawn again.
+        click(QPoint(px(3450) + 28, px(2250) + 10));
+        const Window options = waitForWindow(QByteArrayLiteral("オプション"));
+        QVERIFY(options != 0);
+        QTest::qWait(500);
+        const QPoint ok = windowPosition(options) + QPoint(px(7995) + 46, px(5145) + 12);
+        xdotool({QStringLiteral("mousemove"), QString::number(ok.x()), QString::number(ok.y())});
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        QTest::qWait(500);
+        shot = screenshot();
+        QVERIFY(count(shot, PanelGeometry::kChimeiRect, isDot) > 20);
+
+        // Quit through the panel's close request, answering Yes.
+        requestClose(panel);
+        const Window question = waitForWindow(QByteArrayLiteral("カリオの終了確認"));
+        QVERIFY(question != 0);
+        QTest::qWait(300);
+        xdotool({QStringLiteral("key"), QStringLiteral("--window"), QString::number(question), QStringLiteral("Return")});
+        QVERIFY(m_program.waitForFinished(10000));
+        QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_program.exitCode(), 0);
+    }
+};
+
+} // namespace
+
+QTEST_GUILESS_MAIN(EndToEndTest)
+#include "test_end_to_end.moc"
