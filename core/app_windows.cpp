@@ -258,8 +258,8 @@ struct AppWindows::Parts
     Parts(AppWindows& owner, MediaPlayer& player, mdlQ_Tape::Tape::EngineFactory createEngine)
         : media(player), option(&ctl), options(option), displayOptions(option), panel(ctl), display(form1),
           sound(player, owner), host(owner), tapeHost(ctl, option),
-          tape(tapeHost, sound, createEngine ? std::move(createEngine) : defaultEngine(player)), tapePort(tape),
-          ports{display, panel, options, sound, tapePort, ticket, host}, cycle(route, ports),
+          tape(tapeHost, sound, createEngine ? std::move(createEngine) : defaultEngine(player)),
+          tapePort(tape), ports{display, panel, options, sound, tapePort, ticket, host}, cycle(route, ports),
           setting(route, ports, cycle), backlight(form1, displayOptions)
     {
     }
@@ -299,14 +299,13 @@ AppWindows::AppWindows(MediaPlayer& media, mdlQ_Tape::Tape::EngineFactory create
     : m(std::make_unique<Parts>(*this, media, std::move(createEngine)))
 {
     m->form1.setOperatorPanel(m->ctl);
-    m->ctl.attach(PanelLinks{m->form1, m->route, m->setting, m->cycle, m->backlight, m->tape, m->options, m->sound,
-                             *this});
+    m->ctl.attach(
+        PanelLinks{m->form1, m->route, m->setting, m->cycle, m->backlight, m->tape, m->options, m->sound, *this});
     m->option.setSetProp([this] { SetProp(); });
     // A close request kept during a wait that no handler of the panel answers is answered as soon
     // as the program is back in its event loop.
-    QObject::connect(&m->media, &MediaPlayer::waitEnded, &m->ctl, [this] {
-        QTimer::singleShot(0, &m->ctl, [this] { answerDeferredClose(); });
-    });
+    QObject::connect(&m->media, &MediaPlayer::waitEnded, &m->ctl,
+                     [this] { QTimer::singleShot(0, &m->ctl, [this] { answerDeferredClose(); }); });
 }
 
 AppWindows::~AppWindows() = default;

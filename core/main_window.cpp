@@ -48,7 +48,8 @@ int fromTwips(int32_t twips)
 
 } // namespace
 
-Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_clock(&QDateTime::currentDateTime)
+Form1::Form1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_clock(&QDateTime::currentDateTime)
 {
     setWindowTitle(QStringLiteral("Form2"));
     setFixedSize(PanelGeometry::kFormSize);
@@ -69,8 +70,8 @@ void Form1::buildControls()
 
     m_chimei = new ChimeiCtl_DX(this);
     m_chimei->setObjectName(QStringLiteral("ChimeiCtl"));
-    m_chimei->ReadProperties(QVariantMap{{QStringLiteral("backcolor"), 0x404040},
-                                         {QStringLiteral("forecolor"), 0x80C0FF}});
+    m_chimei->ReadProperties(
+        QVariantMap{{QStringLiteral("backcolor"), 0x404040}, {QStringLiteral("forecolor"), 0x80C0FF}});
     m_chimei->setGeometry(kChimeiRect);
 
     // Degit(0) is a hidden spare: an information number aimed at no cell lands there.

@@ -32,9 +32,22 @@ namespace {
 
 using PanelGeometry::px;
 
-enum class Kind { Frame, Label, List, Picture, Button, Latch, Option, CheckBox, ScrollBar, Combo };
+enum class Kind
+{
+    Frame,
+    Label,
+    List,
+    Picture,
+    Button,
+    Latch,
+    Option,
+    CheckBox,
+    ScrollBar,
+    Combo
+};
 
-enum Flag : unsigned {
+enum Flag : unsigned
+{
     None = 0,
     Transparent = 1u << 0, ///< a label without a background of its own
     Border = 1u << 1,      ///< a single sunken border
@@ -88,20 +101,20 @@ const std::vector<Row>& controlTable()
              kBlack},
         };
         for (int i = 0; i < 5; ++i)
-            t.push_back({QStringLiteral("List2"), i, Kind::List, frame1, 0, none, 90 + 195 * i, 915, 465, 315,
-                         kDefault, kDefault, kGothic, 12.75});
-        t.push_back({QStringLiteral("Picture1"), 0, Kind::Picture, frame1, 0, none, 1065, 825, 165, 465, kDefault,
-                     kBlack});
+            t.push_back({QStringLiteral("List2"), i, Kind::List, frame1, 0, none, 90 + 195 * i, 915, 465, 315, kDefault,
+                         kDefault, kGothic, 12.75});
+        t.push_back(
+            {QStringLiteral("Picture1"), 0, Kind::Picture, frame1, 0, none, 1065, 825, 165, 465, kDefault, kBlack});
         for (int i = 0; i < 3; ++i)
             t.push_back({QStringLiteral("List3"), i, Kind::List, frame1, 0, none, 1230 + 240 * i, 915, 225, 315,
                          kDefault, kDefault, kGothic, 12.75});
-        t.push_back({QStringLiteral("Command1"), 0, Kind::Button, frame1, 0, QStringLiteral("リセット"), 105, 1455,
-                     1845, 315});
+        t.push_back(
+            {QStringLiteral("Command1"), 0, Kind::Button, frame1, 0, QStringLiteral("リセット"), 105, 1455, 1845, 315});
 
         // The keypad entry, at the same place.
         t.push_back({frame1, 1, Kind::Frame, none, 0, none, 30, -60, 1995, 2625, kWhite, kBlack});
-        t.push_back({QStringLiteral("Label9"), 0, Kind::Label, frame1, 1, none, 255, 165, 1545, 330, kDefault,
-                     kDefault, none, 0, false, kCentre, Transparent | Border});
+        t.push_back({QStringLiteral("Label9"), 0, Kind::Label, frame1, 1, none, 255, 165, 1545, 330, kDefault, kDefault,
+                     none, 0, false, kCentre, Transparent | Border});
         t.push_back({QStringLiteral("Label2"), 0, Kind::Label, frame1, 1, none, 225, 180, 810, 315, kOrange, kDefault,
                      kGothic, 14.25, false, kRight, Transparent});
         t.push_back({QStringLiteral("Label2"), 1, Kind::Label, frame1, 1, QStringLiteral("-"), 1125, 180, 150, 150,
@@ -116,49 +129,49 @@ const std::vector<Row>& controlTable()
             for (int c = 0; c < 3; ++c) {
                 const int key = keys[r][c];
                 if (key <= 9)
-                    t.push_back({QStringLiteral("CommandButton1"), key, Kind::Button, frame1, 1,
-                                 QString::number(key), lefts[c], tops[r], 450, key == 0 ? 405 : 390, kBlack, 0xE0E0E0,
-                                 kPGothic, 15.75, true, kCentre});
+                    t.push_back({QStringLiteral("CommandButton1"), key, Kind::Button, frame1, 1, QString::number(key),
+                                 lefts[c], tops[r], 450, key == 0 ? 405 : 390, kBlack, 0xE0E0E0, kPGothic, 15.75, true,
+                                 kCentre});
                 else
                     t.push_back({QStringLiteral("CommandButton1"), key, Kind::Button, frame1, 1,
                                  key == 10 ? QStringLiteral("系統") : QStringLiteral("区間"), lefts[c], tops[r], 450,
                                  390, kBlack, kYellow, kPGothic, 8.25, false, kCentre});
             }
         }
-        t.push_back({QStringLiteral("Command1"), 1, Kind::Button, frame1, 1, QStringLiteral("リセット"), 330, 2250,
-                     1380, 315});
+        t.push_back(
+            {QStringLiteral("Command1"), 1, Kind::Button, frame1, 1, QStringLiteral("リセット"), 330, 2250, 1380, 315});
 
         // Display clear and stepping.
-        t.push_back({QStringLiteral("Check1"), 0, Kind::Latch, none, 0, QStringLiteral("表示消去"), 2130, 75, 1275,
-                     375, kBlack, PanelButton::kButtonFace, none, 0, false, kCentre, Disabled});
-        t.push_back({QStringLiteral("Command2"), 0, Kind::Button, none, 0, QStringLiteral("データ戻し"), 2070, 495,
-                     645, 750, kBlack, kYellow, none, 0, false, kCentre, Disabled});
-        t.push_back({QStringLiteral("Command2"), 1, Kind::Button, none, 0, QStringLiteral("データ送り"), 2730, 495,
-                     690, 750, kBlack, kYellow, none, 0, false, kCentre, Disabled});
+        t.push_back({QStringLiteral("Check1"), 0, Kind::Latch, none, 0, QStringLiteral("表示消去"), 2130, 75, 1275, 375,
+                     kBlack, PanelButton::kButtonFace, none, 0, false, kCentre, Disabled});
+        t.push_back({QStringLiteral("Command2"), 0, Kind::Button, none, 0, QStringLiteral("データ戻し"), 2070, 495, 645,
+                     750, kBlack, kYellow, none, 0, false, kCentre, Disabled});
+        t.push_back({QStringLiteral("Command2"), 1, Kind::Button, none, 0, QStringLiteral("データ送り"), 2730, 495, 690,
+                     750, kBlack, kYellow, none, 0, false, kCentre, Disabled});
 
         // Announcements.
         const QString tape = QStringLiteral("grpQ_Tape");
         t.push_back({tape, 0, Kind::Frame, none, 0, QStringLiteral("音合使用不可"), 2085, 1260, 1290, 1275, kYellow,
                      0x969696, none, 0, false, kCentre, Disabled});
-        t.push_back({QStringLiteral("cmdTapeBack"), 0, Kind::Button, tape, 0, QStringLiteral("戻し"), 75, 225, 585,
-                     690, kBlack, 0x00C000, none, 0, false, kCentre, Disabled});
+        t.push_back({QStringLiteral("cmdTapeBack"), 0, Kind::Button, tape, 0, QStringLiteral("戻し"), 75, 225, 585, 690,
+                     kBlack, 0x00C000, none, 0, false, kCentre, Disabled});
         t.push_back({QStringLiteral("cmdTapeNext"), 0, Kind::Button, tape, 0, QStringLiteral("送り"), 660, 225, 570,
                      690, kBlack, 0x00C000, none, 0, false, kCentre, Disabled});
         t.push_back({QStringLiteral("cmdTapeStop"), 0, Kind::Button, tape, 0, QStringLiteral("■"), 75, 930, 585, 300,
                      kBlack, PanelButton::kButtonFace, none, 0, false, kCentre, Disabled});
-        t.push_back({QStringLiteral("cmdTapeSet"), 0, Kind::Button, tape, 0, QStringLiteral("調整"), 660, 930, 570,
-                     300, kBlack, PanelButton::kButtonFace, none, 0, false, kCentre, Disabled});
+        t.push_back({QStringLiteral("cmdTapeSet"), 0, Kind::Button, tape, 0, QStringLiteral("調整"), 660, 930, 570, 300,
+                     kBlack, PanelButton::kButtonFace, none, 0, false, kCentre, Disabled});
 
         // Backlight.
         const QString frame2 = QStringLiteral("Frame2");
-        t.push_back({frame2, 0, Kind::Frame, none, 0, QStringLiteral("バックライト"), 3465, 60, 1695, 720, kWhite,
-                     kBlack});
+        t.push_back(
+            {frame2, 0, Kind::Frame, none, 0, QStringLiteral("バックライト"), 3465, 60, 1695, 720, kWhite, kBlack});
         t.push_back({QStringLiteral("Option4"), 0, Kind::Option, frame2, 0, QStringLiteral("OFF"), 75, 330, 510, 330,
                      kBlack, PanelButton::kButtonFace, none, 0, false, kCentre});
         t.push_back({QStringLiteral("Option4"), 1, Kind::Option, frame2, 0, QStringLiteral("ON1"), 615, 330, 510, 330,
                      0x0000FF, PanelButton::kButtonFace, none, 0, false, kCentre});
-        t.push_back({QStringLiteral("Option4"), 2, Kind::Option, frame2, 0, QStringLiteral("ON2"), 1140, 330, 510,
-                     330, 0xFF0000, PanelButton::kButtonFace, none, 0, false, kCentre});
+        t.push_back({QStringLiteral("Option4"), 2, Kind::Option, frame2, 0, QStringLiteral("ON2"), 1140, 330, 510, 330,
+                     0xFF0000, PanelButton::kButtonFace, none, 0, false, kCentre});
 
         // Sliders and late-night fares.
         const QString frame6 = QStringLiteral("Frame6");
@@ -471,9 +484,9 @@ bool frmCtl::QueryUnload()
 {
     if (!attached() || m_ending)
         return m_ending;
-    const MsgBox::Answer answer = MsgBox::show({this, QStringLiteral("カリオを終了しますか？"),
-                                                QStringLiteral("カリオの終了確認"), MsgBox::Icon::Question,
-                                                MsgBox::Buttons::YesNo});
+    const MsgBox::Answer answer =
+        MsgBox::show({this, QStringLiteral("カリオを終了しますか？"), QStringLiteral("カリオの終了確認"),
+                      MsgBox::Icon::Question, MsgBox::Buttons::YesNo});
     if (answer != MsgBox::Answer::Yes)
         return false;
     m_ending = true;

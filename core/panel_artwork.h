@@ -27,8 +27,8 @@ inline constexpr std::array<int, 6> kDegitXTwips{705, 1923, 3141, 4359, 5577, 67
 inline constexpr std::array<int, 6> kLabelXTwips{885, 2103, 3321, 4539, 5757, 6975};
 inline constexpr std::array<int, 3> kDegitYTwips{1815, 2580, 3360};
 inline constexpr std::array<int, 3> kLabelYTwips{1545, 2310, 3090};
-inline constexpr QSize kDegitSize{76, 29};  // 1140 × 435 twips
-inline constexpr QSize kLabelSize{52, 16};  // 780 × 240 twips
+inline constexpr QSize kDegitSize{76, 29}; // 1140 × 435 twips
+inline constexpr QSize kLabelSize{52, 16}; // 780 × 240 twips
 
 constexpr int row(int cell)
 {
@@ -42,8 +42,7 @@ constexpr int column(int cell)
 /// Fare cell i (1 … 18).
 constexpr QRect degitRect(int cell)
 {
-    return QRect(px(kDegitXTwips[column(cell)]), px(kDegitYTwips[row(cell)]), kDegitSize.width(),
-                 kDegitSize.height());
+    return QRect(px(kDegitXTwips[column(cell)]), px(kDegitYTwips[row(cell)]), kDegitSize.width(), kDegitSize.height());
 }
 
 /// Ticket-number label i (1 … 18); cell 13's label stands at 870 twips, 15 left of its column.

@@ -51,8 +51,8 @@ public:
 /// What SetProp writes and calls on the display and the operator panel.
 struct SetPropTargets
 {
-    std::array<QLabel*, 19> lblSeiriNum{};  ///< 1 … 18 are the ticket-number labels
-    std::array<Q_Degit*, 19> Degit{};       ///< 1 … 18 are the fare cells
+    std::array<QLabel*, 19> lblSeiriNum{}; ///< 1 … 18 are the ticket-number labels
+    std::array<Q_Degit*, 19> Degit{};      ///< 1 … 18 are the fare cells
     std::array<Q_Degit*, 2> TimeDegit{};
     ChimeiCtl_DX* ChimeiCtl = nullptr;
     /// mdl905_000.SeirikenNumSet(style, leading zero).

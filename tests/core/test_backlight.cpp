@@ -128,7 +128,8 @@ private Q_SLOTS:
         const QImage white = solid({120, 60}, QColor(250, 250, 250));
         // Qt writes no GIF: a 1 × 1 white GIF89a by hand.
         const QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x00\x00\x00"
-                             "\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02" "D\x01\x00;",
+                             "\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02"
+                             "D\x01\x00;",
                              43);
         QTest::newRow("bmp") << QStringLiteral("p.bmp") << encoded(white, "BMP") << QSize(120, 60);
         QTest::newRow("gif") << QStringLiteral("p.gif") << gif << QSize(1, 1);
@@ -238,8 +239,8 @@ private Q_SLOTS:
     {
         QFETCH(int, code);
         QFETCH(QString, tail);
-        QCOMPARE(Backlight::errorText(code), QStringLiteral("エラーです。\r\n\r\nエラーコード：") +
-                                                 QString::number(code) + tail);
+        QCOMPARE(Backlight::errorText(code),
+                 QStringLiteral("エラーです。\r\n\r\nエラーコード：") + QString::number(code) + tail);
     }
 
     void smallerPicture_leavesTheWindowGreyAroundIt()

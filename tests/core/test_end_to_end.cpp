@@ -109,8 +109,8 @@ private:
     {
         const QPoint at = m_panel + panelPoint;
         xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-        xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(repeat), QStringLiteral("--delay"),
-                 QStringLiteral("80"), QStringLiteral("1")});
+        xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(repeat),
+                 QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
         QTest::qWait(150);
     }
 
@@ -166,10 +166,9 @@ private Q_SLOTS:
         }
         const int number = 90 + static_cast<int>(QCoreApplication::applicationPid() % 100);
         m_displayName = QStringLiteral(":%1").arg(number);
-        m_xvfb.start(tool(QStringLiteral("Xvfb")),
-                     {m_displayName, QStringLiteral("-screen"), QStringLiteral("0"),
-                      QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight), QStringLiteral("-nolisten"),
-                      QStringLiteral("tcp")});
+        m_xvfb.start(tool(QStringLiteral("Xvfb")), {m_displayName, QStringLiteral("-screen"), QStringLiteral("0"),
+                                                    QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
+                                                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QVERIFY(m_xvfb.waitForStarted());
         QElapsedTimer timer;
         timer.start();
@@ -227,11 +226,11 @@ private Q_SLOTS:
         // Frame1 lies at (2, −4); the keypad's keys inside it, each hit in its middle.
         const QPoint frame(px(30), px(-60));
         auto keyAt = [&](int left, int top) { return frame + QPoint(px(left) + 15, px(top) + 13); };
-        click(frame + QPoint(10, 140), 2); // the list frame goes back, the keypad comes to the front
-        click(keyAt(810, 1815));           // 系統
-        click(keyAt(330, 1395));           // 1
-        click(keyAt(1290, 1815));          // 区間
-        click(keyAt(330, 1395));           // 1
+        click(frame + QPoint(10, 140), 2);                  // the list frame goes back, the keypad comes to the front
+        click(keyAt(810, 1815));                            // 系統
+        click(keyAt(330, 1395));                            // 1
+        click(keyAt(1290, 1815));                           // 区間
+        click(keyAt(330, 1395));                            // 1
         click(frame + QPoint(px(330) + 46, px(2250) + 10)); // リセット
 
         // The lamp test lights every segment of every cell.
@@ -274,7 +273,8 @@ private Q_SLOTS:
         const Window question = waitForWindow(QByteArrayLiteral("カリオの終了確認"));
         QVERIFY(question != 0);
         QTest::qWait(300);
-        xdotool({QStringLiteral("key"), QStringLiteral("--window"), QString::number(question), QStringLiteral("Return")});
+        xdotool(
+            {QStringLiteral("key"), QStringLiteral("--window"), QString::number(question), QStringLiteral("Return")});
         QVERIFY(m_program.waitForFinished(10000));
         QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_program.exitCode(), 0);

@@ -90,7 +90,8 @@ private Q_SLOTS:
         for (int cell = 1; cell <= 18; ++cell) {
             const QRect label = PanelGeometry::labelRect(cell);
             // The dark strip reaches past the label on both sides, so no face shows beside it.
-            QVERIFY2(isDarkStrip(art.pixelColor(label.left() - 1, label.center().y())), qPrintable(QString::number(cell)));
+            QVERIFY2(isDarkStrip(art.pixelColor(label.left() - 1, label.center().y())),
+                     qPrintable(QString::number(cell)));
             QVERIFY(isDarkStrip(art.pixelColor(label.right() + 1, label.center().y())));
             // A bezel frames the digit's field one pixel outside it.
             const QRect digit = PanelGeometry::degitRect(cell);

@@ -147,9 +147,9 @@ private Q_SLOTS:
             pictureAtSetProp = form.picture();
         });
 
-        QCOMPARE(writesAtSetProp, (QStringList{QStringLiteral("Check1=1"), QStringLiteral("Command5(0)=ffffff"),
-                                               QStringLiteral("Command5(1)=c0ffc0"),
-                                               QStringLiteral("Command5(2)=c0ffc0")}));
+        QCOMPARE(writesAtSetProp,
+                 (QStringList{QStringLiteral("Check1=1"), QStringLiteral("Command5(0)=ffffff"),
+                              QStringLiteral("Command5(1)=c0ffc0"), QStringLiteral("Command5(2)=c0ffc0")}));
         const QImage builtIn = PanelArtwork::builtIn();
         QVERIFY(!builtIn.isNull());
         QCOMPARE(pictureAtSetProp, builtIn);

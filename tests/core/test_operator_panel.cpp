@@ -9,6 +9,7 @@
 #include "core/main_window.h"
 #include "core/operator_panel.h"
 #include "core/panel_controls.h"
+#include "platform/blocking_wait.h"
 #include "platform/media.h"
 #include "platform/message_box.h"
 #include "platform/speech.h"
@@ -48,15 +49,24 @@ public:
     bool play(const QString& alias, PlayMode mode) override
     {
         log.append(QStringLiteral("play %1 %2").arg(alias).arg(mode == PlayMode::Wait ? 1 : 0));
+        if (mode == PlayMode::Wait && waitMs > 0) {
+            // A synchronous sound of that length: the windows go on, the caller waits.
+            waiting = true;
+            BlockingWait sound;
+            sound.exec(waitMs);
+            waiting = false;
+        }
         return true;
     }
     void stop(const QString&) override {}
     void close(const QString& alias) override { log.append(QStringLiteral("close ") + alias); }
     void closeAll() override {}
     bool isPlaying(const QString&) const override { return false; }
-    bool isWaiting() const override { return false; }
+    bool isWaiting() const override { return waiting; }
 
     QStringList log;
+    int waitMs = 0;
+    bool waiting = false;
 };
 
 class FakeSettings final : public SettingsStore
@@ -221,12 +231,12 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("keys");
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("section");
-        QTest::newRow("six route digits keep five") << QList<int>{10, 1, 2, 3, 4, 5, 6} << QStringLiteral("12345")
-                                                   << QString();
+        QTest::newRow("six route digits keep five")
+            << QList<int>{10, 1, 2, 3, 4, 5, 6} << QStringLiteral("12345") << QString();
         QTest::newRow("four section digits keep three")
             << QList<int>{11, 9, 8, 7, 6} << QString() << QStringLiteral("987");
-        QTest::newRow("digits right after start go to the section") << QList<int>{4, 2} << QString()
-                                                                    << QStringLiteral("42");
+        QTest::newRow("digits right after start go to the section")
+            << QList<int>{4, 2} << QString() << QStringLiteral("42");
         QTest::newRow("系統 clears the route and starts it again")
             << QList<int>{10, 7, 7, 11, 3, 10, 8} << QStringLiteral("8") << QStringLiteral("3");
     }
@@ -496,6 +506,28 @@ private Q_SLOTS:
             QVERIFY(app.ctl().Command2(1).isEnabled());
             QCOMPARE(app.form().Degit(1).Value().toInt(), 101);
         }
+    }
+
+    void closeDuringASynchronousSound_isAnsweredAfterIt()
+    {
+        App app;
+        app.setRoute12();
+        app.writeFile(QStringLiteral("step.wav"), QByteArray("RIFF"));
+        app.windows.option().txtSelectSound(7)->setText(app.dir.filePath(QStringLiteral("step.wav")));
+        app.windows.option().Option6(0)->setValue(true);
+        app.media.waitMs = 300;
+        bool askedDuringSound = true;
+        QTimer::singleShot(30, &app.ctl(), [&] {
+            app.ctl().close();
+            askedDuringSound = !MsgBox::shown().isEmpty();
+        });
+        MsgBox::setNextAnswer(MsgBox::Answer::Yes);
+        QTest::mouseClick(&app.ctl().Command2(1), Qt::LeftButton);
+        QVERIFY(!askedDuringSound);
+        QCOMPARE(MsgBox::shown().size(), 1);
+        QVERIFY(app.ended);
+        // The step's display change, which comes after the sound, never happened.
+        QCOMPARE(app.form().Degit(1).Value().toInt(), 101);
     }
 
     void stepping_walksThroughTheRoute()
