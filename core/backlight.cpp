@@ -76,8 +76,13 @@ QImage Backlight::LoadPicture(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         throw RuntimeError(ErrorCode::PathFileAccessError);
 
+    return ReadPicture(file);
+}
+
+QImage Backlight::ReadPicture(QIODevice& device)
+{
     // The kind is taken from the content, not the name, and only the three panel kinds are read.
-    QImageReader reader(&file);
+    QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     const QByteArray format = reader.format();
     if (format != "bmp" && format != "gif" && format != "jpeg")

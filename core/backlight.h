@@ -10,6 +10,7 @@
 
 class DisplayOptions;
 class Form1;
+class QIODevice;
 
 class Backlight
 {
@@ -27,6 +28,9 @@ public:
     /// RuntimeError with the code of the failure: 53/75/76 for a file that cannot be reached, 57 for
     /// a device error, 481 for anything that is not a picture this display can take.
     static QImage LoadPicture(const QString& path);
+    /// The picture part of LoadPicture, on an open device: throws 481 for anything that is not a
+    /// readable BMP, GIF or JPEG, 57 for a device error.
+    static QImage ReadPicture(QIODevice& device);
 
     /// The text of the picture error box for an error code.
     static QString errorText(int code);

@@ -28,6 +28,37 @@ QByteArray encoded(const QImage& image, const char* format)
     return bytes;
 }
 
+/// A BMP header that promises 30000 × 30000 pixels of 24 bits, followed by a few bytes only.
+QByteArray hugeBmpHeader()
+{
+    QByteArray b;
+    auto put32 = [&b](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            b.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto put16 = [&b](quint16 v) {
+        b.append(static_cast<char>(v & 0xFF));
+        b.append(static_cast<char>(v >> 8));
+    };
+    b.append("BM");
+    put32(54 + 64);
+    put32(0);
+    put32(54);
+    put32(40);
+    put32(30000);
+    put32(30000);
+    put16(1);
+    put16(24);
+    put32(0);
+    put32(0);
+    put32(2835);
+    put32(2835);
+    put32(0);
+    put32(0);
+    b.append(QByteArray(64, '\x7f'));
+    return b;
+}
+
 QImage solid(QSize size, QColor color)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -161,6 +192,7 @@ private Q_SLOTS:
         QTest::newRow("bmp header only") << QByteArray("BM\x36\x00\x0c\x00\x00\x00\x00\x00\x36\x00\x00\x00", 14);
         QTest::newRow("gif header only") << QByteArray("GIF89a\xff\xff\xff\xff", 10);
         QTest::newRow("jpeg start only") << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF", 10);
+        QTest::newRow("bmp of 30000 x 30000") << hugeBmpHeader();
     }
     void hostilePicture_givesTheInvalidPictureBox()
     {
