@@ -414,6 +414,26 @@ private Q_SLOTS:
         QVERIFY(!stripIsBlank(chimei)); // the colour write erased it; the name was drawn again
     }
 
+    void optionsReadAtUse_actAtTheNextStep_pushedOptionsOnlyAfterOk()
+    {
+        App app;
+        app.setRoute12();
+        frmOption& option = app.windows.option();
+        // Read at the moment of use: the stop's position in cell 18, from the next step on.
+        option.Check3(0)->setValue(1);
+        option.Combo4(0)->setListIndex(17);
+        // Pushed by SetProp: the digits' lit colour.
+        option.Command8(2)->setBackColor(0x0000FF);
+        QTest::mouseClick(&app.ctl().Command2(1), Qt::LeftButton);
+        QCOMPARE(app.form().Degit(18).Value().toInt(), 2);
+        QCOMPARE(app.form().Degit(1).DegitForeColor(), 0x72D2F8);
+
+        whenModal([&](QWidget*) { option.Command4()->click(); });
+        app.ctl().Command4_Click();
+        for (int i = 1; i <= 18; ++i)
+            QCOMPARE(app.form().Degit(i).DegitForeColor(), 0x0000FF);
+    }
+
     void previewToggle_widensAndNarrowsThePanel()
     {
         App app;
