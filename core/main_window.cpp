@@ -8,6 +8,7 @@
 #include "core/panel_artwork.h"
 #include "platform/fonts.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -108,6 +109,11 @@ void Form1::setPicture(const QImage& picture)
 {
     m_picture = picture;
     update();
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
 }
 
 void Form1::paintEvent(QPaintEvent* /*event*/)

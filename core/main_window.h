@@ -81,6 +81,9 @@ public:
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 protected:
+    /// The display has no close box: a close request from the window system (Alt+F4) is refused,
+    /// so the panel's close request stays the only way out.
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

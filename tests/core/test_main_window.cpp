@@ -245,6 +245,15 @@ private Q_SLOTS:
         QCOMPARE(form.pos(), QPoint(300, 100));
     }
 
+    void closeRequest_isRefused()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(!form.close());
+        QVERIFY(form.isVisible());
+    }
+
     void windowRegion_isTheClientRectangle()
     {
         Form1 form;
