@@ -25,8 +25,8 @@ constexpr std::array<int, 3> kOwnPicture{6, 2, 5};
 
 void reportPictureError(Form1& form, int code)
 {
-    MsgBox::show(
-        {&form, Backlight::errorText(code), QStringLiteral("エラー"), MsgBox::Icon::Critical, MsgBox::Buttons::Ok});
+    MsgBox::show({form.messageOwner(), Backlight::errorText(code), QStringLiteral("エラー"), MsgBox::Icon::Critical,
+                  MsgBox::Buttons::Ok});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/panel_artwork.h"
 #include "platform/fonts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -109,6 +110,13 @@ void Form1::setPicture(const QImage& picture)
 {
     m_picture = picture;
     update();
+}
+
+QWidget* Form1::messageOwner()
+{
+    if (isEnabled())
+        return this;
+    return QApplication::activeModalWidget();
 }
 
 void Form1::closeEvent(QCloseEvent* event)

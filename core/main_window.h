@@ -77,6 +77,11 @@ public:
     void GetFormInfo(FormInfoRecord& record) const;
     void SetFormInfo(const FormInfoRecord& record);
 
+    /// The owner for a message box about the display: the window itself, or, while it is disabled
+    /// (the options dialog is open), the dialog in front; a box owned by a disabled window could
+    /// not be answered.
+    QWidget* messageOwner();
+
     /// The clock the tick reads; the system clock by default.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 

@@ -105,12 +105,12 @@ void SeirikenNumSet(Form1& form, int16_t style, int16_t lead)
     try {
         writeLabels(form, style, lead != 0);
     } catch (const RuntimeError& error) {
-        MsgBox::show({&form, errorText(error.number(), error.description()), QStringLiteral("エラー！"),
+        MsgBox::show({form.messageOwner(), errorText(error.number(), error.description()), QStringLiteral("エラー！"),
                       MsgBox::Icon::Critical, MsgBox::Buttons::Ok});
     } catch (const std::bad_alloc&) {
         const auto code = ErrorCode::OutOfMemory;
-        MsgBox::show({&form, errorText(static_cast<int>(code), errorDescription(code)), QStringLiteral("エラー！"),
-                      MsgBox::Icon::Critical, MsgBox::Buttons::Ok});
+        MsgBox::show({form.messageOwner(), errorText(static_cast<int>(code), errorDescription(code)),
+                      QStringLiteral("エラー！"), MsgBox::Icon::Critical, MsgBox::Buttons::Ok});
     }
 }
 

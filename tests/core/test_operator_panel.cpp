@@ -434,6 +434,22 @@ private Q_SLOTS:
             QCOMPARE(app.form().Degit(i).DegitForeColor(), 0x0000FF);
     }
 
+    void pictureErrorOnOk_isOwnedByAWindowThatCanAnswerIt()
+    {
+        App app;
+        frmOption& option = app.windows.option();
+        app.writeFile(QStringLiteral("panel.bmp"), QByteArray("not a picture"));
+        option.Option3(1)->setValue(true);
+        option.Option3(6)->setValue(true);
+        option.txtSelectPanel(0)->setText(app.dir.filePath(QStringLiteral("panel.bmp")));
+        whenModal([&](QWidget*) { option.Command4()->click(); });
+        app.ctl().Command4_Click();
+        QCOMPARE(MsgBox::shown().size(), 1);
+        QVERIFY(MsgBox::shown().front().text.contains(QStringLiteral("481")));
+        // The display and the panel are disabled meanwhile: the box belongs to the options dialog.
+        QCOMPARE(MsgBox::shown().front().owner, static_cast<QWidget*>(&option));
+    }
+
     void previewToggle_widensAndNarrowsThePanel()
     {
         App app;
