@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+// mdlIniIoEx: the settings file read once at the end of startup and written once at shutdown, and
+// the copying between its values and the windows' controls. The windows are handed over as a small
+// set of targets, so this folder does not depend on the windows that hold them.
+#pragma once
+
+#include "settings/settings_record.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class ChimeiCtl_DX;
+class QAbstractButton;
+class QScrollBar;
+class QWidget;
+class Q_Degit;
+class frmOption;
+
+namespace mdlIniIoEx {
+
+/// Everything the settings file reads from and writes to. Every member must be set.
+struct Targets
+{
+    frmOption* option = nullptr;
+
+    // Form1.
+    std::array<Q_Degit*, 19> Degit{}; ///< 1 … 18 are the fare cells
+    std::array<Q_Degit*, 2> TimeDegit{};
+    ChimeiCtl_DX* ChimeiCtl = nullptr;
+    /// Form1.GetFormInfo / SetFormInfo: the window's left and top edges in twips.
+    std::function<SettingsFile::FormInfo()> GetFormInfo;
+    std::function<void(const SettingsFile::FormInfo&)> SetFormInfo;
+
+    // frmCtl.
+    QWidget* frmCtl = nullptr;                  ///< its place, and the owner of the error box
+    std::array<QScrollBar*, 2> HScroll1{};      ///< "ｽｸﾛｰﾙ速度", "ｽｸﾛｰﾙ間隔"
+    QAbstractButton* Check2 = nullptr;          ///< "深夜料金"
+    QAbstractButton* Check4 = nullptr;          ///< ">>", the ticket preview part shown
+    std::function<int16_t()> EntryMode;         ///< frmCtl.EntryMode
+    std::function<void(int)> Frame1_DblClick;   ///< puts the entry frames in the order of a mode
+    std::function<bool(int)> Option4;           ///< backlight state i selected
+    std::function<void(int16_t)> Option4_Click; ///< the backlight handler
+
+    /// frmOption.SetPlgin(path): reads the ticket plug-in; its result is not used. None: no
+    /// plug-in reading yet.
+    std::function<int32_t(const QString&)> SetPlgin;
+};
+
+// --- gathering and restoring, as the windows' own procedures do it ----------------------------
+
+/// Blocks 1 to 6 from the options dialog's controls.
+void GetOptionInfo(const Targets& targets, SettingsFile::Settings& settings);
+/// Block 7 from the panel. Positions in twips, pixels × 15.
+void GetCtrlDataInfo(const Targets& targets, SettingsFile::Settings& settings);
+/// Every block from the windows, as saving writes it.
+SettingsFile::Settings gather(const Targets& targets);
+
+/// A failure met while loading: the code and description the message shows.
+struct Failure
+{
+    ErrorCode code;
+    QString description;
+};
+/// The failures in the order they were met; the first one is what the user is shown.
+using Failures = QList<Failure>;
+
+/// Blocks 1 to 6 into the options dialog, in the order its handlers expect, then the backlight
+/// refresh and the plug-in. Only fields that `read` marks usable are written; a value a control
+/// refuses keeps the control's value and is added to `failures`.
+void SetOptionInfo(const Targets& targets, const SettingsFile::Settings& settings,
+                   const SettingsFile::ReadResult& read, Failures& failures);
+/// Block 7 into the panel: place, sliders, entry mode, preview, late-night fares, entry frames.
+void SetCtrlDataInfo(const Targets& targets, const SettingsFile::Settings& settings,
+                     const SettingsFile::ReadResult& read, Failures& failures);
+/// Everything loading does after the file was read: the digit formats and colours, the stop-name
+/// control, the dialog, the panel, the main window, and every option applied again.
+void restore(const Targets& targets, const SettingsFile::Settings& settings, const SettingsFile::ReadResult& read,
+             Failures& failures);
+
+// --- the file ------------------------------------------------------------------------------
+
+/// The file's name: the executable's name without its extension, then ".in4".
+QString fileName();
+/// Where saving writes: beside the executable when its folder is writable, otherwise in the
+/// user's configuration folder (QStandardPaths::AppConfigLocation).
+QString savePath();
+/// Where loading reads: the save path, or, when nothing is there yet, the file beside the
+/// executable (a preset installed with a read-only program).
+QString loadPath();
+
+/// Reads the file at `path` and restores it. A missing file shows nothing and changes nothing;
+/// any other failure shows "エラー Code:" + code + CR LF + "内容:" + description once, after
+/// everything that could be restored was.
+void LoadIniFile(const Targets& targets, const QString& path);
+/// Gathers every value and writes the file at `path` through a temporary file that replaces the
+/// old one only when complete. A failure shows the same message; the old file stays as it was.
+void SaveIniFile(const Targets& targets, const QString& path);
+
+/// The startup and shutdown ends: LoadIniFile at loadPath(), SaveIniFile at savePath().
+void LoadIniFile(const Targets& targets);
+void SaveIniFile(const Targets& targets);
+
+/// The text of the error box.
+QString errorText(int code, const QString& description);
+
+} // namespace mdlIniIoEx
