@@ -1,0 +1,574 @@
+// SPDX-License-Identifier: MIT
+// mdlIniIoEx on the real options dialog, the real digit and stop-name controls, and plain widgets
+// in place of the panel and the main window: round trips through the file, the first run, the
+// order of restoring, damaged files and failed saves.
+#include "settings/ini_io.h"
+
+#include "controls/chimei.h"
+#include "controls/degit.h"
+#include "platform/message_box.h"
+#include "settings/options.h"
+#include "tests/settings/settings_image.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include <unistd.h>
+
+using SettingsFile::Settings;
+
+namespace {
+
+/// The three windows as the settings file reaches them: the real options dialog and display
+/// controls, and stand-ins for the panel's controls and the main window's place.
+struct Windows
+{
+    Windows()
+    {
+        for (auto& d : degit)
+            d = std::make_unique<Q_Degit>();
+        for (auto& d : clock)
+            d = std::make_unique<Q_Degit>();
+        speed.setRange(1, 2000);
+        speed.setValue(1);
+        wait.setRange(0, 3000);
+        wait.setValue(0);
+        preview.setCheckable(true);
+        option.setSetProp([this] { log << QStringLiteral("SetProp"); });
+    }
+
+    mdlIniIoEx::Targets targets()
+    {
+        mdlIniIoEx::Targets t;
+        t.option = &option;
+        for (size_t i = 0; i < degit.size(); ++i)
+            t.Degit[i] = degit[i].get();
+        t.TimeDegit = {clock[0].get(), clock[1].get()};
+        t.ChimeiCtl = &chimei;
+        t.GetFormInfo = [this] {
+            return SettingsFile::FormInfo{form.pos().x() * 15, form.pos().y() * 15};
+        };
+        t.SetFormInfo = [this](const SettingsFile::FormInfo& place) {
+            form.move(static_cast<int>(std::nearbyint(place.FormLeft / 15.0)),
+                      static_cast<int>(std::nearbyint(place.FormTop / 15.0)));
+            log << QStringLiteral("form");
+        };
+        t.frmCtl = &panel;
+        t.HScroll1 = {&speed, &wait};
+        t.Check2 = &lateNight;
+        t.Check4 = &preview;
+        t.EntryMode = [this] { return entryMode; };
+        t.Frame1_DblClick = [this](int index) {
+            entryMode = static_cast<int16_t>(index);
+            log << QStringLiteral("entry %1").arg(index);
+        };
+        t.Option4 = [this](int i) { return backlight.at(static_cast<size_t>(i)); };
+        t.Option4_Click = [this](int16_t state) {
+            log << QStringLiteral("backlight %1 picture=%2 digits=%3")
+                       .arg(state)
+                       .arg(option.txtSelectPanel(2)->text())
+                       .arg(option.Command8(0)->BackColor(), 6, 16, QLatin1Char('0'));
+        };
+        t.SetPlgin = [this](const QString& path) {
+            log << QStringLiteral("plug-in ") + path;
+            return 0;
+        };
+        return t;
+    }
+
+    Settings gathered() { return mdlIniIoEx::gather(targets()); }
+
+    QWidget panel;
+    frmOption option{&panel};
+    std::array<std::unique_ptr<Q_Degit>, 19> degit;
+    std::array<std::unique_ptr<Q_Degit>, 2> clock;
+    ChimeiCtl_DX chimei;
+    QWidget form;
+    QScrollBar speed{Qt::Horizontal};
+    QScrollBar wait{Qt::Horizontal};
+    QCheckBox lateNight;
+    QPushButton preview;
+    int16_t entryMode = 0;
+    std::array<bool, 3> backlight{true, false, false};
+    QStringList log;
+};
+
+/// Every stored value away from its design value.
+void customise(Windows& w)
+{
+    frmOption& o = w.option;
+    o.Text2(0)->setText(QStringLiteral("C:\\運賃表"));
+    o.Text2(1)->setText(QStringLiteral("/home/運転士/放送"));
+    o.Check1()->setValue(0);
+    o.Command5(0)->setBackColor(0x010203);
+    o.Command5(1)->setBackColor(0x040506);
+    o.Command5(2)->setBackColor(0x070809);
+    o.Combo2()->setListIndex(11);
+    o.Check2()->setValue(1);
+    o.Option3(1)->setValue(true);
+    o.Option3(6)->setValue(true);
+    o.Option3(2)->setValue(true);
+    o.Option3(5)->setValue(true);
+    for (int i = 0; i < 3; ++i)
+        o.txtSelectPanel(i)->setText(QStringLiteral("/pictures/パネル%1.gif").arg(i));
+    o.Command8(0)->setBackColor(0x111111);
+    o.Command8(1)->setBackColor(0x222222);
+    o.Command8(2)->setBackColor(0x333333);
+    for (int i = 0; i < 5; ++i)
+        o.Check3(i)->setValue(1);
+    o.Combo4(0)->setListIndex(17);
+    o.Combo4(1)->setListIndex(3);
+    o.Combo4(2)->setListIndex(4);
+    o.Combo4(3)->setListIndex(5);
+    o.Combo4(4)->setListIndex(149);
+    o.Command9(0)->setBackColor(0x444444);
+    o.Command9(1)->setBackColor(0x555555);
+    o.Command9(2)->setBackColor(0x666666);
+    o.Combo3()->setListIndex(4);
+    o.Check4()->setValue(1);
+    o.Combo6()->setListIndex(2);
+    o.Combo5()->setListIndex(3);
+    o.Check5()->setValue(1);
+    for (int i : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10})
+        o.txtSelectSound(i)->setText(QStringLiteral("/sounds/音%1.wav").arg(i));
+    o.Option6(0)->setValue(true);
+    o.Option2(1)->setValue(true);
+    o.Combo1()->setListIndex(99);
+    o.Option7(1)->setValue(true);
+    o.Option2(3)->setValue(true);
+    o.chkUseSeiriPrev()->setValue(1);
+    o.txtSeiriPlgDir()->setText(QStringLiteral("/plugins/整理券.4SP"));
+    o.Option4(2)->setValue(true);
+    o.Label10()->setText(QStringLiteral("2010/12/31"));
+    CustomColors colors{};
+    for (int i = 0; i < 17; ++i)
+        colors[static_cast<size_t>(i)] = 0x100000 + i;
+    o.setCustomColors(colors);
+    for (int i = 1; i <= 18; ++i) {
+        w.degit[static_cast<size_t>(i)]->setShift(static_cast<int16_t>(i % 4));
+        w.degit[static_cast<size_t>(i)]->setZeroMode(static_cast<int16_t>(i % 3));
+        w.degit[static_cast<size_t>(i)]->setFillZero(static_cast<int16_t>(i % 5));
+    }
+    w.panel.move(30, 45);
+    w.speed.setValue(500);
+    w.wait.setValue(2500);
+    w.lateNight.setChecked(true);
+    w.preview.setChecked(true);
+    w.entryMode = 1;
+    w.form.move(12, 34);
+    w.log.clear();
+}
+
+/// The file's bytes split into its fields, by the documented layout.
+QList<QByteArray> fieldsOf(const QByteArray& file)
+{
+    QList<QByteArray> out;
+    qsizetype at = 0;
+    for (const SettingsImage::Slot& slot : SettingsImage::layout()) {
+        qsizetype size = slot.type == SettingsImage::Type::Int32 ? 4 : 2;
+        if (slot.type == SettingsImage::Type::Text)
+            size += qFromLittleEndian<uint16_t>(file.constData() + at);
+        out.append(file.mid(at, size));
+        at += size;
+    }
+    return out;
+}
+
+QString shownText()
+{
+    return MsgBox::shown().isEmpty() ? QString() : MsgBox::shown().first().text;
+}
+
+QString messageStart(int code)
+{
+    return QStringLiteral("エラー Code:%1\r\n内容:").arg(code);
+}
+
+} // namespace
+
+class TestIniIo : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString path(const QString& name = QStringLiteral("905.in4")) const { return m_dir.filePath(name); }
+
+    static void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+
+    static QByteArray readFile(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    /// The bytes of a file saved from windows holding every custom value.
+    QByteArray customFile()
+    {
+        Windows a;
+        customise(a);
+        mdlIniIoEx::SaveIniFile(a.targets(), path(QStringLiteral("custom.in4")));
+        return readFile(path(QStringLiteral("custom.in4")));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void init()
+    {
+        MsgBox::beginTestMode();
+        MsgBox::clearShown();
+    }
+    void cleanup() { MsgBox::endTestMode(); }
+
+    void saveThenLoad_restoresEveryValue()
+    {
+        Windows a;
+        customise(a);
+        mdlIniIoEx::SaveIniFile(a.targets(), path());
+        const QByteArray bytes = readFile(path());
+        QCOMPARE(bytes, SettingsFile::serialize(a.gathered()));
+
+        Windows b;
+        mdlIniIoEx::LoadIniFile(b.targets(), path());
+        QCOMPARE(shownText(), QString());
+        QCOMPARE(SettingsFile::serialize(b.gathered()), bytes);
+        // What the handlers made of the restored values.
+        QVERIFY(!OptionControls::ownEnabled(b.option.Frame3()));
+        QVERIFY(OptionControls::ownEnabled(b.option.Frame6(0)));
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(OptionControls::ownEnabled(b.option.Combo4(i)));
+        QVERIFY(OptionControls::ownEnabled(b.option.Check3(4)));
+        QVERIFY(OptionControls::ownEnabled(b.option.Frame10()));
+        QCOMPARE(b.option.Q_Degit1()->BackColor(), 0x111111);
+        QCOMPARE(b.degit[7]->BackColor(), 0x111111);
+        QCOMPARE(b.degit[7]->Value(), QVariant(QStringLiteral(" ")));
+        QCOMPARE(b.clock[1]->DegitForeColor(), 0x333333);
+        QCOMPARE(b.chimei.BackColor(), 0x444444);
+        QCOMPARE(b.chimei.TsugiwaMode(), int16_t(2));
+        QCOMPARE(b.chimei.TsugiwaFontMode(), int16_t(3));
+        QVERIFY(b.chimei.TsugiwaBold());
+        QCOMPARE(b.panel.pos(), QPoint(30, 45));
+        QCOMPARE(b.form.pos(), QPoint(12, 34));
+    }
+
+    void restoring_followsTheWindowsOrder()
+    {
+        const QByteArray bytes = customFile();
+        Windows b;
+        b.backlight = {false, true, false};
+        writeFile(path(), bytes);
+        mdlIniIoEx::LoadIniFile(b.targets(), path());
+        // The backlight runs for the panel's state once the pictures are back and before the digit
+        // colours are; the plug-in gets the restored path; the entry frames come last on the
+        // panel; every option is applied once everything is in place.
+        QCOMPARE(b.log, QStringList({QStringLiteral("backlight 1 picture=/pictures/パネル2.gif digits=808080"),
+                                     QStringLiteral("plug-in /plugins/整理券.4SP"), QStringLiteral("entry 1"),
+                                     QStringLiteral("form"), QStringLiteral("SetProp")}));
+    }
+
+    void backlightRefresh_runsForThePanelsState_data()
+    {
+        QTest::addColumn<bool>("off");
+        QTest::addColumn<bool>("on1");
+        QTest::addColumn<int>("state");
+        QTest::newRow("OFF") << true << false << 0;
+        QTest::newRow("ON1") << false << true << 1;
+        QTest::newRow("ON2") << false << false << 2;
+    }
+
+    void backlightRefresh_runsForThePanelsState()
+    {
+        QFETCH(bool, off);
+        QFETCH(bool, on1);
+        QFETCH(int, state);
+        const QByteArray bytes = customFile();
+        writeFile(path(), bytes);
+        Windows b;
+        b.backlight = {off, on1, !off && !on1};
+        mdlIniIoEx::LoadIniFile(b.targets(), path());
+        QVERIFY(b.log.first().startsWith(QStringLiteral("backlight %1 ").arg(state)));
+    }
+
+    void firstRun_withoutFile_showsNothingAndChangesNothing()
+    {
+        Windows w;
+        const QByteArray before = SettingsFile::serialize(w.gathered());
+        mdlIniIoEx::LoadIniFile(w.targets(), path(QStringLiteral("missing.in4")));
+        QCOMPARE(shownText(), QString());
+        QVERIFY(w.log.isEmpty());
+        QCOMPARE(SettingsFile::serialize(w.gathered()), before);
+    }
+
+    void firstShutdown_writes366Bytes_thatLoadWithoutAWord()
+    {
+        Windows w;
+        mdlIniIoEx::SaveIniFile(w.targets(), path());
+        QCOMPARE(shownText(), QString());
+        const QByteArray bytes = readFile(path());
+        QCOMPARE(bytes.size(), 366); // 356 + today's date in FixedDate
+        QCOMPARE(Sjis::decode(fieldsOf(bytes).at(static_cast<int>(SettingsFile::Field::FixedDate)).mid(2)),
+                 w.option.Label10()->text());
+
+        // The lists of the stop-name page were never chosen: −1 goes out and comes back.
+        Windows again;
+        mdlIniIoEx::LoadIniFile(again.targets(), path());
+        QCOMPARE(shownText(), QString());
+        QCOMPARE(again.option.Combo6()->ListIndex(), int16_t(-1));
+        QCOMPARE(SettingsFile::serialize(again.gathered()), bytes);
+    }
+
+    void restoringInfoChecks_enablesTheirListsExactlyWhenTicked_data()
+    {
+        QTest::addColumn<int>("ticked");
+        QTest::newRow("ticked") << 1;
+        QTest::newRow("unticked") << 0;
+    }
+
+    void restoringInfoChecks_enablesTheirListsExactlyWhenTicked()
+    {
+        QFETCH(int, ticked);
+        Windows w;
+        Settings s = w.gathered();
+        s.degit.InfoStopOn = static_cast<int16_t>(ticked);
+        s.degit.InfoColumnOn = static_cast<int16_t>(ticked);
+        s.panel.AutoSeiriNum = static_cast<int16_t>(ticked);
+        writeFile(path(), SettingsFile::serialize(s));
+        mdlIniIoEx::LoadIniFile(w.targets(), path());
+        const bool on = ticked != 0;
+        QCOMPARE(OptionControls::ownEnabled(w.option.Combo4(0)), on);
+        QCOMPARE(OptionControls::ownEnabled(w.option.Check3(4)), on);
+        QCOMPARE(OptionControls::ownEnabled(w.option.Combo4(3)), on);
+        QCOMPARE(OptionControls::ownEnabled(w.option.Combo4(4)), on);
+        QCOMPARE(OptionControls::ownEnabled(w.option.Combo4(1)), false);
+        QCOMPARE(OptionControls::ownEnabled(w.option.Frame3()), on);
+    }
+
+    void positionsOutsideTheScreen_areRestoredUnchanged()
+    {
+        Windows w;
+        Settings s = w.gathered();
+        s.ctrlData.CtlLeft = -150000;
+        s.ctrlData.CtlTop = 3000000;
+        s.form.FormLeft = 1500000;
+        s.form.FormTop = -45;
+        writeFile(path(), SettingsFile::serialize(s));
+        mdlIniIoEx::LoadIniFile(w.targets(), path());
+        QCOMPARE(w.panel.pos(), QPoint(-10000, 200000));
+        QCOMPARE(w.form.pos(), QPoint(100000, -3));
+    }
+
+    void damagedValue_keepsThatControl_restoresTheRest_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < static_cast<int>(damages().size()); ++i)
+            QTest::newRow(damages()[static_cast<size_t>(i)].name) << i;
+    }
+
+    void damagedValue_keepsThatControl_restoresTheRest()
+    {
+        QFETCH(int, index);
+        const Damage& damage = damages()[static_cast<size_t>(index)];
+        const QByteArray custom = customFile();
+        Settings file = parseClean(custom);
+        damage.apply(file);
+        writeFile(path(), SettingsFile::serialize(file));
+
+        Windows b;
+        const Settings fresh = b.gathered();
+        mdlIniIoEx::LoadIniFile(b.targets(), path());
+
+        QCOMPARE(MsgBox::shown().size(), 1);
+        QVERIFY2(shownText().startsWith(messageStart(damage.code)), qPrintable(shownText()));
+        QCOMPARE(MsgBox::shown().first().caption, QString());
+        // Everything but the damaged value came back; that one kept the control's own value.
+        Settings expected = parseClean(custom);
+        damage.keep(expected, fresh);
+        QCOMPARE(SettingsFile::serialize(b.gathered()), SettingsFile::serialize(expected));
+        QCOMPARE(b.log.last(), QStringLiteral("SetProp"));
+    }
+
+    void textThatDoesNotDecode_keepsItsBox_restoresTheRest()
+    {
+        const QByteArray custom = customFile();
+        QList<QByteArray> fields = fieldsOf(custom);
+        fields[0] = QByteArray::fromHex("0400" "8120" "8120");
+        writeFile(path(), fields.join());
+
+        Windows b;
+        b.option.Text2(0)->setText(QStringLiteral("mine"));
+        mdlIniIoEx::LoadIniFile(b.targets(), path());
+        QVERIFY(shownText().startsWith(messageStart(380)));
+        QCOMPARE(b.option.Text2(0)->text(), QStringLiteral("mine"));
+        QCOMPARE(b.option.Text2(1)->text(), QStringLiteral("/home/運転士/放送"));
+        QCOMPARE(b.form.pos(), QPoint(12, 34));
+    }
+
+    void truncatedFile_restoresTheFieldsThatAreThere_data()
+    {
+        using SettingsFile::Field;
+        QTest::addColumn<int>("fields");
+        QTest::addColumn<int>("extra");
+        QTest::newRow("empty") << 0 << 0;
+        QTest::newRow("inside StepSound2") << static_cast<int>(Field::StepSound2) << 5;
+        QTest::newRow("before the panel") << static_cast<int>(Field::EntryMode) << 0;
+        QTest::newRow("last byte missing") << SettingsFile::kFieldCount - 1 << 1;
+    }
+
+    void truncatedFile_restoresTheFieldsThatAreThere()
+    {
+        QFETCH(int, fields);
+        QFETCH(int, extra);
+        const QList<QByteArray> custom = fieldsOf(customFile());
+        writeFile(path(), custom.mid(0, fields).join() + custom.value(fields).left(extra));
+
+        Windows b;
+        const QList<QByteArray> fresh = fieldsOf(SettingsFile::serialize(b.gathered()));
+        mdlIniIoEx::LoadIniFile(b.targets(), path());
+
+        QCOMPARE(MsgBox::shown().size(), 1);
+        QVERIFY2(shownText().startsWith(messageStart(62)), qPrintable(shownText()));
+        QCOMPARE(SettingsFile::serialize(b.gathered()), custom.mid(0, fields).join() + fresh.mid(fields).join());
+        QCOMPARE(b.log.contains(QStringLiteral("entry 1")), fields > static_cast<int>(SettingsFile::Field::EntryMode));
+        QCOMPARE(b.log.last(), QStringLiteral("SetProp"));
+    }
+
+    void unreadableFile_isReported()
+    {
+        QDir(m_dir.path()).mkdir(QStringLiteral("folder.in4"));
+        Windows w;
+        const QByteArray before = SettingsFile::serialize(w.gathered());
+        mdlIniIoEx::LoadIniFile(w.targets(), path(QStringLiteral("folder.in4")));
+        QVERIFY(shownText().startsWith(messageStart(75)));
+        QCOMPARE(SettingsFile::serialize(w.gathered()), before);
+    }
+
+    void save_replacesTheWholeOldFile()
+    {
+        writeFile(path(), customFile() + QByteArray(1000, 'x'));
+        Windows w;
+        mdlIniIoEx::SaveIniFile(w.targets(), path());
+        QCOMPARE(readFile(path()), SettingsFile::serialize(w.gathered()));
+    }
+
+    void saveFailure_isReported_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("code");
+        QTest::newRow("a folder in the way") << QStringLiteral("taken.in4") << 75;
+        QTest::newRow("parent is a file") << QStringLiteral("plain/905.in4") << 76;
+    }
+
+    void saveFailure_isReported()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, code);
+        QDir(m_dir.path()).mkdir(QStringLiteral("taken.in4"));
+        writeFile(path(QStringLiteral("plain")), "not a folder");
+        Windows w;
+        mdlIniIoEx::SaveIniFile(w.targets(), path(target));
+        QVERIFY2(shownText().startsWith(messageStart(code)), qPrintable(shownText()));
+        QCOMPARE(readFile(path(QStringLiteral("plain"))), QByteArray("not a folder"));
+    }
+
+    void saveFailure_leavesTheOldFileAsItWas()
+    {
+        if (geteuid() == 0)
+            QSKIP("file permissions do not bind the superuser");
+        const QString folder = path(QStringLiteral("locked"));
+        QDir().mkpath(folder);
+        const QString file = folder + QStringLiteral("/905.in4");
+        const QByteArray old = customFile();
+        writeFile(file, old);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        Windows w;
+        mdlIniIoEx::SaveIniFile(w.targets(), file);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(shownText().startsWith(messageStart(75)));
+        QCOMPARE(readFile(file), old);
+    }
+
+    void path_isBesideTheExecutable_orInTheConfigFolder()
+    {
+        QCOMPARE(mdlIniIoEx::fileName(), QStringLiteral("test_ini_io.in4"));
+        const QString folder = QCoreApplication::applicationDirPath();
+        const QString beside = QDir(folder).filePath(mdlIniIoEx::fileName());
+        const QString config =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(mdlIniIoEx::fileName());
+        QCOMPARE(mdlIniIoEx::savePath(), QFileInfo(folder).isWritable() ? beside : config);
+        QCOMPARE(mdlIniIoEx::loadPath(), mdlIniIoEx::savePath());
+    }
+
+private:
+    struct Damage
+    {
+        const char* name;
+        int code;
+        std::function<void(Settings&)> apply;
+        /// Puts back into the expected values what the control kept.
+        std::function<void(Settings&, const Settings& fresh)> keep;
+    };
+
+    static const std::vector<Damage>& damages()
+    {
+        static const std::vector<Damage> list{
+            {"numbering style past the list", 380, [](Settings& s) { s.panel.SeiriNumStyle = 12; },
+             [](Settings& s, const Settings& f) { s.panel.SeiriNumStyle = f.panel.SeiriNumStyle; }},
+            {"data column 151", 380, [](Settings& s) { s.degit.InfoColumn = 150; },
+             [](Settings& s, const Settings& f) { s.degit.InfoColumn = f.degit.InfoColumn; }},
+            {"lead-in mode 3", 380, [](Settings& s) { s.chimei.TsugiMode = 3; },
+             [](Settings& s, const Settings& f) { s.chimei.TsugiMode = f.chimei.TsugiMode; }},
+            {"stepping column -2", 380, [](Settings& s) { s.sound.StepColumn = -2; },
+             [](Settings& s, const Settings& f) { s.sound.StepColumn = f.sound.StepColumn; }},
+            {"info check 2", 380, [](Settings& s) { s.degit.InfoStopOn = 2; },
+             [](Settings& s, const Settings& f) { s.degit.InfoStopOn = f.degit.InfoStopOn; }},
+            {"option 1", 380, [](Settings& s) { s.panel.PanelEach = 1; },
+             [](Settings& s, const Settings& f) { s.panel.PanelEach = f.panel.PanelEach; }},
+            {"colour with a high byte", 380, [](Settings& s) { s.chimei.ChimeiBack = 0x01000000; },
+             [](Settings& s, const Settings& f) { s.chimei.ChimeiBack = f.chimei.ChimeiBack; }},
+            {"speed past 16 bits", 6, [](Settings& s) { s.ctrlData.ScrollSpeed = 40000; },
+             [](Settings& s, const Settings& f) { s.ctrlData.ScrollSpeed = f.ctrlData.ScrollSpeed; }},
+            {"speed 0", 380, [](Settings& s) { s.ctrlData.ScrollSpeed = 0; },
+             [](Settings& s, const Settings& f) { s.ctrlData.ScrollSpeed = f.ctrlData.ScrollSpeed; }},
+            {"wait 3001", 380, [](Settings& s) { s.ctrlData.ScrollWait = 3001; },
+             [](Settings& s, const Settings& f) { s.ctrlData.ScrollWait = f.ctrlData.ScrollWait; }},
+            {"entry mode 2", 380, [](Settings& s) { s.ctrlData.EntryMode = 2; },
+             [](Settings& s, const Settings& f) { s.ctrlData.EntryMode = f.ctrlData.EntryMode; }},
+        };
+        return list;
+    }
+
+    static Settings parseClean(const QByteArray& bytes)
+    {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        Settings s;
+        const SettingsFile::ReadResult r = SettingsFile::read(buffer, s);
+        if (!r.complete() || !r.issues.isEmpty())
+            qFatal("the custom file does not read cleanly");
+        return s;
+    }
+};
+
+QTEST_MAIN(TestIniIo)
+#include "test_ini_io.moc"

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+// The settings the demo starts with: the demo's folders and sounds assigned, the "次は" lead-in on,
+// everything else as the options dialog has it before any settings file.
+#pragma once
+
+#include "settings/settings_record.h"
+
+#include <QString>
+
+namespace DemoSettings {
+
+/// The preset for the demo data in `demoFolder` (an absolute path): fares and announcements there,
+/// the sounds in its "sounds" folder, the ticket plug-in in its "plugins" folder.
+SettingsFile::Settings preset(const QString& demoFolder);
+
+} // namespace DemoSettings
