@@ -91,10 +91,7 @@ public:
         field(f, [&] { button->setBackColor(value); });
     }
 
-    void fail(ErrorCode code, const QString& description)
-    {
-        m_failures.append({code, description});
-    }
+    void fail(ErrorCode code, const QString& description) { m_failures.append({code, description}); }
 
 private:
     static QString describe(Field field, const RuntimeError& e)
@@ -113,10 +110,9 @@ void restoreSlider(Restorer& r, Field field, QScrollBar* bar, int32_t value)
     if (!r.usable(field))
         return;
     if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max()) {
-        r.fail(ErrorCode::Overflow,
-               QStringLiteral("オーバーフローしました。（設定ファイルの %1 の値 %2）")
-                   .arg(SettingsFile::fieldName(field))
-                   .arg(value));
+        r.fail(ErrorCode::Overflow, QStringLiteral("オーバーフローしました。（設定ファイルの %1 の値 %2）")
+                                        .arg(SettingsFile::fieldName(field))
+                                        .arg(value));
         return;
     }
     if (value < bar->minimum() || value > bar->maximum()) {
@@ -259,8 +255,7 @@ Settings gather(const Targets& targets)
 
 // --- restoring ---------------------------------------------------------------------------------
 
-void SetOptionInfo(const Targets& targets, const Settings& s, const SettingsFile::ReadResult& read,
-                   Failures& failures)
+void SetOptionInfo(const Targets& targets, const Settings& s, const SettingsFile::ReadResult& read, Failures& failures)
 {
     frmOption& o = *targets.option;
     Restorer r(read, failures);
@@ -454,7 +449,7 @@ QString savePath()
 
 QString loadPath()
 {
-    const QString path = savePath();
+    QString path = savePath();
     if (!QFileInfo::exists(path) && QFileInfo::exists(besideExecutable()))
         return besideExecutable();
     return path;
@@ -492,9 +487,8 @@ void LoadIniFile(const Targets& targets, const QString& path)
     } catch (const RuntimeError& e) {
         failures.append({e.code(), e.description()});
     } catch (const std::exception& e) {
-        failures.append({ErrorCode::InternalError,
-                         errorDescription(ErrorCode::InternalError) + QStringLiteral("（") +
-                             QString::fromLocal8Bit(e.what()) + QStringLiteral("）")});
+        failures.append({ErrorCode::InternalError, errorDescription(ErrorCode::InternalError) + QStringLiteral("（") +
+                                                       QString::fromLocal8Bit(e.what()) + QStringLiteral("）")});
     }
     if (!failures.isEmpty())
         showFailure(targets, static_cast<int>(failures.first().code), failures.first().description);

@@ -71,8 +71,8 @@ using Failures = QList<Failure>;
 /// Blocks 1 to 6 into the options dialog, in the order its handlers expect, then the backlight
 /// refresh and the plug-in. Only fields that `read` marks usable are written; a value a control
 /// refuses keeps the control's value and is added to `failures`.
-void SetOptionInfo(const Targets& targets, const SettingsFile::Settings& settings,
-                   const SettingsFile::ReadResult& read, Failures& failures);
+void SetOptionInfo(const Targets& targets, const SettingsFile::Settings& settings, const SettingsFile::ReadResult& read,
+                   Failures& failures);
 /// Block 7 into the panel: place, sliders, entry mode, preview, late-night fares, entry frames.
 void SetCtrlDataInfo(const Targets& targets, const SettingsFile::Settings& settings,
                      const SettingsFile::ReadResult& read, Failures& failures);

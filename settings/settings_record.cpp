@@ -15,7 +15,15 @@ namespace SettingsFile {
 namespace {
 
 /// A field's type and the values the format allows in it. EntryMode shares the check's 0/1.
-enum class Kind { Text, Check, Option, Colour, Int16, Int32 };
+enum class Kind
+{
+    Text,
+    Check,
+    Option,
+    Colour,
+    Int16,
+    Int32
+};
 
 /// Calls `visit(field, kind, name, member)` for every field of the file, in file order.
 template <typename S, typename Visit> void visitFields(S& s, Visit&& visit)

@@ -163,7 +163,8 @@ struct Settings
 };
 
 /// Every field of the file, in file order.
-enum class Field : int {
+enum class Field : int
+{
     FareDataDir,
     TapeDataDir,
     AutoSeiriNum,

@@ -16,7 +16,12 @@
 
 namespace SettingsImage {
 
-enum class Type { Text, Int16, Int32 };
+enum class Type
+{
+    Text,
+    Int16,
+    Int32
+};
 
 struct Slot
 {
@@ -50,9 +55,9 @@ inline const QList<Slot>& layout()
         i32(u"DegitBack");
         i32(u"DegitBase");
         i32(u"DegitFore");
-        for (const char16_t* n : {u"InfoStopOn", u"InfoStopCell", u"InfoStopFromZero", u"InfoSeiriOn", u"InfoSeiriCell",
-                                  u"InfoKeitouOn", u"InfoKeitouCell", u"InfoColumnOn", u"InfoColumn",
-                                  u"InfoColumnCell"})
+        for (const char16_t* n :
+             {u"InfoStopOn", u"InfoStopCell", u"InfoStopFromZero", u"InfoSeiriOn", u"InfoSeiriCell", u"InfoKeitouOn",
+              u"InfoKeitouCell", u"InfoColumnOn", u"InfoColumn", u"InfoColumnCell"})
             i16(n);
         // 4 ChimeiOption: 22 bytes
         i32(u"ChimeiBack");

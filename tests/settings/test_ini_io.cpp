@@ -8,6 +8,7 @@
 #include "controls/degit.h"
 #include "platform/message_box.h"
 #include "settings/options.h"
+#include "tests/settings/ini_windows.h"
 #include "tests/settings/settings_image.h"
 
 #include <QBuffer>
@@ -29,83 +30,10 @@
 
 #include <unistd.h>
 
+using IniTest::Windows;
 using SettingsFile::Settings;
 
 namespace {
-
-/// The three windows as the settings file reaches them: the real options dialog and display
-/// controls, and stand-ins for the panel's controls and the main window's place.
-struct Windows
-{
-    Windows()
-    {
-        for (auto& d : degit)
-            d = std::make_unique<Q_Degit>();
-        for (auto& d : clock)
-            d = std::make_unique<Q_Degit>();
-        speed.setRange(1, 2000);
-        speed.setValue(1);
-        wait.setRange(0, 3000);
-        wait.setValue(0);
-        preview.setCheckable(true);
-        option.setSetProp([this] { log << QStringLiteral("SetProp"); });
-    }
-
-    mdlIniIoEx::Targets targets()
-    {
-        mdlIniIoEx::Targets t;
-        t.option = &option;
-        for (size_t i = 0; i < degit.size(); ++i)
-            t.Degit[i] = degit[i].get();
-        t.TimeDegit = {clock[0].get(), clock[1].get()};
-        t.ChimeiCtl = &chimei;
-        t.GetFormInfo = [this] {
-            return SettingsFile::FormInfo{form.pos().x() * 15, form.pos().y() * 15};
-        };
-        t.SetFormInfo = [this](const SettingsFile::FormInfo& place) {
-            form.move(static_cast<int>(std::nearbyint(place.FormLeft / 15.0)),
-                      static_cast<int>(std::nearbyint(place.FormTop / 15.0)));
-            log << QStringLiteral("form");
-        };
-        t.frmCtl = &panel;
-        t.HScroll1 = {&speed, &wait};
-        t.Check2 = &lateNight;
-        t.Check4 = &preview;
-        t.EntryMode = [this] { return entryMode; };
-        t.Frame1_DblClick = [this](int index) {
-            entryMode = static_cast<int16_t>(index);
-            log << QStringLiteral("entry %1").arg(index);
-        };
-        t.Option4 = [this](int i) { return backlight.at(static_cast<size_t>(i)); };
-        t.Option4_Click = [this](int16_t state) {
-            log << QStringLiteral("backlight %1 picture=%2 digits=%3")
-                       .arg(state)
-                       .arg(option.txtSelectPanel(2)->text())
-                       .arg(option.Command8(0)->BackColor(), 6, 16, QLatin1Char('0'));
-        };
-        t.SetPlgin = [this](const QString& path) {
-            log << QStringLiteral("plug-in ") + path;
-            return 0;
-        };
-        return t;
-    }
-
-    Settings gathered() { return mdlIniIoEx::gather(targets()); }
-
-    QWidget panel;
-    frmOption option{&panel};
-    std::array<std::unique_ptr<Q_Degit>, 19> degit;
-    std::array<std::unique_ptr<Q_Degit>, 2> clock;
-    ChimeiCtl_DX chimei;
-    QWidget form;
-    QScrollBar speed{Qt::Horizontal};
-    QScrollBar wait{Qt::Horizontal};
-    QCheckBox lateNight;
-    QPushButton preview;
-    int16_t entryMode = 0;
-    std::array<bool, 3> backlight{true, false, false};
-    QStringList log;
-};
 
 /// Every stored value away from its design value.
 void customise(Windows& w)
@@ -411,7 +339,9 @@ private Q_SLOTS:
     {
         const QByteArray custom = customFile();
         QList<QByteArray> fields = fieldsOf(custom);
-        fields[0] = QByteArray::fromHex("0400" "8120" "8120");
+        fields[0] = QByteArray::fromHex("0400"
+                                        "8120"
+                                        "8120");
         writeFile(path(), fields.join());
 
         Windows b;

@@ -71,7 +71,9 @@ private Q_SLOTS:
         const Image expected = Image().setText(QStringLiteral("FixedDate"), QStringLiteral("2008/01/14"));
         QCOMPARE(bytes, expected.bytes());
         const qsizetype at = expected.offsetOf(QStringLiteral("FixedDate"));
-        QCOMPARE(bytes.mid(at, 12), QByteArray("\x0a\x00" "2008/01/14", 12));
+        QCOMPARE(bytes.mid(at, 12), QByteArray("\x0a\x00"
+                                               "2008/01/14",
+                                               12));
     }
 
     void japaneseFolder_isStoredInCodePage932()
@@ -95,8 +97,15 @@ private Q_SLOTS:
         s.form.FormLeft = 150;
         const QByteArray bytes = SettingsFile::serialize(s);
         const qsizetype at = Image().offsetOf(QStringLiteral("EntryMode"));
-        QCOMPARE(bytes.mid(at, 30), hex("0100" "d0070000" "b80b0000" "0000" "0000" "f1ffffff" "04030201"
-                                        "96000000" "00000000"));
+        QCOMPARE(bytes.mid(at, 30), hex("0100"
+                                        "d0070000"
+                                        "b80b0000"
+                                        "0000"
+                                        "0000"
+                                        "f1ffffff"
+                                        "04030201"
+                                        "96000000"
+                                        "00000000"));
     }
 
     void distinctValues_roundTripByteForByte()
@@ -151,9 +160,8 @@ private Q_SLOTS:
             Settings s = start;
             qint64 end = 0;
             const SettingsFile::ReadResult r = readBytes(bytes.left(length), s, &end);
-            const int whole = static_cast<int>(std::count_if(ends.begin(), ends.end(), [length](qsizetype e) {
-                return e <= length;
-            }));
+            const int whole = static_cast<int>(
+                std::count_if(ends.begin(), ends.end(), [length](qsizetype e) { return e <= length; }));
             QCOMPARE(r.fieldsRead, whole);
             QVERIFY(!r.complete());
             QCOMPARE(r.issues.size(), 1);
@@ -278,7 +286,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("count");
-        QTest::newRow("double-byte") << QString(40000, QChar(0x904B)) << 65534;          // 運 × 32767
+        QTest::newRow("double-byte") << QString(40000, QChar(0x904B)) << 65534; // 運 × 32767
         QTest::newRow("odd start") << QStringLiteral("a") + QString(40000, QChar(0x904B)) << 65535;
         QTest::newRow("single-byte") << QString(70000, QLatin1Char('x')) << 65535;
         QTest::newRow("fits") << QString(65535, QLatin1Char('y')) << 65535;
