@@ -15,7 +15,9 @@
 #include "platform/blocking_wait.h"
 #include "platform/media.h"
 #include "platform/speech_media.h"
+#include "settings/ini_io.h"
 #include "settings/options.h"
+#include "settings/seiriken_preview.h"
 #include "settings/set_prop.h"
 #include "sound/snd_api.h"
 
@@ -199,12 +201,27 @@ private:
 class TicketAdapter final : public TicketPort
 {
 public:
-    void KX4_DrawSeiriken(const QString& /*pluginPath*/, QPaintDevice* /*surface*/, const QString& /*stopName*/,
-                          const QString& /*dateText*/, const QString& /*timeText*/, int32_t /*routeNumber*/,
-                          int16_t /*ticketNumber*/, int16_t /*stopNumber*/, int16_t /*companyIndex*/) override
+    void KX4_DrawSeiriken(const QString& pluginPath, QPaintDevice* surface, const QString& stopName,
+                          const QString& dateText, const QString& timeText, int32_t routeNumber, int16_t ticketNumber,
+                          int16_t stopNumber, int16_t companyIndex) override
     {
-        // The ticket plug-ins are not read yet: the preview stays as cleared.
+        ::KX4_DrawSeiriken(pluginPath, surface, stopName, dateText, timeText, routeNumber, ticketNumber, stopNumber,
+                           companyIndex);
     }
+};
+
+// --- the settings file -----------------------------------------------------------------------------
+
+/// The settings file beside the executable (or in the user's configuration folder).
+class IniSettings final : public SettingsStore
+{
+public:
+    explicit IniSettings(std::function<mdlIniIoEx::Targets()> targets) : m_targets(std::move(targets)) {}
+    void LoadIniFile() override { mdlIniIoEx::LoadIniFile(m_targets()); }
+    void SaveIniFile() override { mdlIniIoEx::SaveIniFile(m_targets()); }
+
+private:
+    std::function<mdlIniIoEx::Targets()> m_targets;
 };
 
 } // namespace
@@ -260,8 +277,40 @@ struct AppWindows::Parts
           sound(player, owner), host(owner), tapeHost(ctl, option),
           tape(tapeHost, sound, createEngine ? std::move(createEngine) : defaultEngine(player)),
           tapePort(tape), ports{display, panel, options, sound, tapePort, ticket, host}, cycle(route, ports),
-          setting(route, ports, cycle), backlight(form1, displayOptions)
+          setting(route, ports, cycle), backlight(form1, displayOptions), preview(option),
+          copyMenu(&ctl.picSeirikenPrev(), [this] { return ctl.picSeirikenPrev().image(); }),
+          ini([this] { return iniTargets(); })
     {
+        preview.setPanel(&ctl.picSeirikenPrev(), &ctl.Combo1());
+    }
+
+    /// What the settings file reads from and writes to.
+    mdlIniIoEx::Targets iniTargets()
+    {
+        mdlIniIoEx::Targets t;
+        t.option = &option;
+        for (int i = 0; i <= 18; ++i)
+            t.Degit[i] = &form1.Degit(i);
+        t.TimeDegit = {&form1.TimeDegit(0), &form1.TimeDegit(1)};
+        t.ChimeiCtl = &form1.ChimeiCtl();
+        t.GetFormInfo = [this] {
+            FormInfoRecord record;
+            form1.GetFormInfo(record);
+            return SettingsFile::FormInfo{record.FormLeft, record.FormTop};
+        };
+        t.SetFormInfo = [this](const SettingsFile::FormInfo& info) {
+            form1.SetFormInfo(FormInfoRecord{info.FormLeft, info.FormTop});
+        };
+        t.frmCtl = &ctl;
+        t.HScroll1 = {&ctl.HScroll1(0), &ctl.HScroll1(1)};
+        t.Check2 = &ctl.Check2();
+        t.Check4 = &ctl.Check4();
+        t.EntryMode = [this] { return ctl.EntryMode(); };
+        t.Frame1_DblClick = [this](int index) { ctl.Frame1_DblClick(index); };
+        t.Option4 = [this](int i) { return ctl.Option4(i).isChecked(); };
+        t.Option4_Click = [this](int16_t state) { ctl.Option4_Click(state); };
+        t.SetPlgin = [this](const QString& path) { return preview.SetPlgin(path); };
+        return t;
     }
 
     static mdlQ_Tape::Tape::EngineFactory defaultEngine(MediaPlayer& player)
@@ -288,8 +337,11 @@ struct AppWindows::Parts
     DisplayCycle cycle;
     RouteSetting setting;
     Backlight backlight;
+    SeirikenPreview preview;
+    SeirikenCopyMenu copyMenu;
+    IniSettings ini;
 
-    SettingsStore* settings = nullptr;
+    SettingsStore* settings = &ini;
     std::function<void()> endProgram = [] { QCoreApplication::exit(0); };
     bool closePending = false;
     bool ended = false;
@@ -333,6 +385,11 @@ RouteState& AppWindows::route()
 mdlQ_Tape::Tape& AppWindows::tape()
 {
     return m->tape;
+}
+
+mdlIniIoEx::Targets AppWindows::settingsTargets()
+{
+    return m->iniTargets();
 }
 
 void AppWindows::setSettingsStore(SettingsStore* store)

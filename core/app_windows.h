@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/operator_panel.h"
+#include "settings/ini_io.h"
 #include "sound/tape.h"
 
 #include <functional>
@@ -49,7 +50,10 @@ public:
     /// Applies every display option (the options dialog's SetProp).
     void SetProp();
 
-    /// The settings file; none means nothing is read or written.
+    /// What the settings file reads from and writes to.
+    mdlIniIoEx::Targets settingsTargets();
+    /// The settings file, by default the program's own .in4 file; none means nothing is read or
+    /// written.
     void setSettingsStore(SettingsStore* store);
 
     // PanelHost.

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -91,6 +92,10 @@ private:
     QPoint m_panel;
 
     QString tool(const QString& name) { return QStandardPaths::findExecutable(name); }
+    /// The program runs from a copy in the test's own folder, so the settings file it writes beside
+    /// itself is the test's own and the build's demo preset stays untouched.
+    QString program() const { return m_dir.filePath(QStringLiteral("905")); }
+    QString settingsFile() const { return m_dir.filePath(QStringLiteral("905.in4")); }
 
     QByteArray run(const QString& program, const QStringList& args)
     {
@@ -179,6 +184,8 @@ private Q_SLOTS:
         }
         QVERIFY(m_x != nullptr);
 
+        QVERIFY(QFile::copy(QStringLiteral(KARIO_BINARY_DIR "/app/905"), program()));
+
         // A fixture route 1 of five stops named S1 … S5, Fare(i) = 100 × stop + i.
         QFile route(m_dir.filePath(QStringLiteral("1.hy3")));
         QVERIFY(route.open(QIODevice::WriteOnly));
@@ -209,7 +216,8 @@ private Q_SLOTS:
         m_program.setProcessEnvironment(env);
         m_program.setWorkingDirectory(m_dir.path());
         m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_program.start(QStringLiteral(KARIO_BINARY_DIR "/app/905"), {});
+        QVERIFY(!QFileInfo::exists(settingsFile())); // a first start
+        m_program.start(program(), {});
         QVERIFY(m_program.waitForStarted());
 
         const Window panel = waitForWindow(QByteArrayLiteral("集中操作盤"));
@@ -278,6 +286,9 @@ private Q_SLOTS:
         QVERIFY(m_program.waitForFinished(10000));
         QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_program.exitCode(), 0);
+
+        // The settings were written at the end: nothing chosen, so 356 bytes and today's fixed date.
+        QCOMPARE(QFileInfo(settingsFile()).size(), 366);
     }
 };
 

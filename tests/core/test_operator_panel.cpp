@@ -566,6 +566,53 @@ private Q_SLOTS:
         QCOMPARE(app.form().Degit(1).Value().toInt(), 101);
     }
 
+    void restart_restoresTheWindowsAndTheEntryFrame()
+    {
+        // The real settings file, in the test's own folder.
+        class FileStore final : public SettingsStore
+        {
+        public:
+            FileStore(AppWindows& windows, QString path) : m_windows(windows), m_path(std::move(path)) {}
+            void LoadIniFile() override { mdlIniIoEx::LoadIniFile(m_windows.settingsTargets(), m_path); }
+            void SaveIniFile() override { mdlIniIoEx::SaveIniFile(m_windows.settingsTargets(), m_path); }
+
+        private:
+            AppWindows& m_windows;
+            QString m_path;
+        };
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("905.in4"));
+        {
+            App app;
+            FileStore store(app.windows, path);
+            app.windows.setSettingsStore(&store);
+            app.ctl().Frame1_DblClick(0); // the keypad in front
+            app.form().move(40, 60);
+            app.ctl().move(300, 200);
+            app.ctl().HScroll1(0).setValue(150);
+            MsgBox::setNextAnswer(MsgBox::Answer::Yes);
+            app.ctl().close();
+            QVERIFY(app.ended);
+        }
+        QVERIFY(QFileInfo::exists(path));
+        MsgBox::beginTestMode();
+        FakeMedia media;
+        AppWindows windows(media, [] { return std::unique_ptr<SpeechEngine>(std::make_unique<NullSpeechEngine>()); });
+        FileStore store(windows, path);
+        windows.setSettingsStore(&store);
+        windows.start();
+        frmCtl& ctl = windows.ctl();
+        QCOMPARE(ctl.EntryMode(), int16_t(0));
+        const QPoint probe(50, 150);
+        QVERIFY(ctl.Frame1(1).isAncestorOf(ctl.childAt(probe)) || ctl.childAt(probe) == &ctl.Frame1(1));
+        QCOMPARE(windows.form1().pos(), QPoint(40, 60));
+        QCOMPARE(ctl.pos(), QPoint(300, 200));
+        QCOMPARE(ctl.HScroll1(0).value(), 150);
+        QCOMPARE(int(windows.form1().ChimeiCtl().Speed()), 150);
+        QVERIFY(MsgBox::shown().isEmpty()); // the file was read without a failure
+        MsgBox::endTestMode();
+    }
+
     void stepping_walksThroughTheRoute()
     {
         App app;
