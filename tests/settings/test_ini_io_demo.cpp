@@ -129,6 +129,9 @@ private Q_SLOTS:
         QCOMPARE(w.wait.value(), 1000);
         QCOMPARE(w.panel.pos(), QPoint(0, 300));
         QCOMPARE(w.form.pos(), QPoint(0, 0));
+        // The free zone's fares of −1 show as a lit 0.
+        for (int i = 1; i <= 18; ++i)
+            QCOMPARE(w.degit[static_cast<size_t>(i)]->ZeroMode(), int16_t(2));
     }
 
     void build_wroteThePresetInTheDemoFolder()

@@ -90,10 +90,11 @@ SettingsFile::Settings preset(const QString& demoFolder)
     cd.CtlTop = 4500; // 300 pixels, just below the 283 of the display
     s.form = {0, 0};
 
-    // No custom colours yet; the fare digits without shift, zero display rule or zero fill.
+    // No custom colours yet. The fare digits show a fare of −1 (the demo's free zone) as a lit 0
+    // and a fare of 0 as nothing; no shift, no zero fill.
     s.customColors.fill(0);
     s.degitFormatCount = SettingsFile::kDegitFormatCount;
-    s.degitFormats.fill({});
+    s.degitFormats.fill({0, 2, 0});
     return s;
 }
 
