@@ -487,7 +487,7 @@ std::optional<QString> remarks(const QJsonValue& value, Problems& p)
             return std::nullopt;
         }
         QStringList parts;
-        for (const QJsonValue& line : lines) {
+        for (const auto& line : lines) {
             if (!line.isString()) {
                 p.fail(where, u"a line that is not a text"_s);
                 return std::nullopt;
@@ -521,7 +521,7 @@ std::optional<QStringList> companies(const QJsonValue& value, Problems& p)
         return std::nullopt;
     }
     QStringList names;
-    for (const QJsonValue& name : list) {
+    for (const auto& name : list) {
         if (!name.isString() || name.toString().isEmpty() || name.toString().size() > kMaxNameLength) {
             p.fail(where, u"every name must be a text of 1 … %1 characters"_s.arg(kMaxNameLength));
             return std::nullopt;

@@ -37,7 +37,7 @@ namespace TicketPlugin {
 
 /// @name Limits
 /// @{
-inline constexpr qsizetype kMaxFileBytes = 64 * 1024;
+inline constexpr qsizetype kMaxFileBytes = qsizetype(64) * 1024;
 inline constexpr int kMaxWidth = 640;  ///< ticket width, pixels
 inline constexpr int kMaxHeight = 480; ///< ticket height, pixels
 inline constexpr int kMaxElements = 64;
