@@ -22,7 +22,7 @@ class frmOption;
 
 namespace mdlIniIoEx {
 
-/// Everything the settings file reads from and writes to. Every member must be set.
+/// Everything the settings file reads from and writes to. Every member but SetPlgin must be set.
 struct Targets
 {
     frmOption* option = nullptr;
@@ -45,8 +45,7 @@ struct Targets
     std::function<bool(int)> Option4;           ///< backlight state i selected
     std::function<void(int16_t)> Option4_Click; ///< the backlight handler
 
-    /// frmOption.SetPlgin(path): reads the ticket plug-in; its result is not used. None: no
-    /// plug-in reading yet.
+    /// SetPlgin(path): reads the ticket plug-in; its result is not used. Unset: nothing is read.
     std::function<int32_t(const QString&)> SetPlgin;
 };
 
