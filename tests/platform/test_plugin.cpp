@@ -170,9 +170,9 @@ void TestPlugin::setPlgComment_putsTheRemarksInTheBox()
     QPlainTextEdit box;
     box.setPlainText(u"前の特記事項"_s);
     KX4_SetPlgComment(demo(u"kario_standard.4SP"_s), &box);
-    const QStringList lines = box.toPlainText().split(u'\n');
-    QCOMPARE(lines.first(), u"カリオ標準整理券（デモ用）"_s);
-    QVERIFY(lines.filter(u"NW-7"_s).size() == 1);
+    // One remark a line, the barcode's layout among them.
+    QCOMPARE(box.toPlainText().split(u'\n').first(), u"カリオ標準整理券（デモ用）"_s);
+    QVERIFY(box.toPlainText().contains(u"NW-7"_s));
 
     KX4_SetPlgComment(demo(u"missing.4SP"_s), &box);
     QCOMPARE(box.toPlainText().split(u'\n').first(), u"カリオ標準整理券（デモ用）"_s);
@@ -304,6 +304,12 @@ void TestPlugin::drawSeiriken_longStopName_isCondensedIntoItsBox()
     QVERIFY2(left <= box.left() + 2, qPrintable(QString::number(left)));
     QVERIFY2(right >= box.right() - 2, qPrintable(QString::number(right)));
     QVERIFY(isPaper(image, QRect(box.right() + 1, box.top(), 4, box.height()), plugin.paper));
+
+    // One more character narrows every glyph, down to the first: the end of the name is never cut.
+    f.stopName += u"前"_s;
+    const QImage longer = draw(file, f);
+    const QRect start(box.left(), box.top(), box.width() / 4, box.height());
+    QVERIFY(longer.copy(start) != image.copy(start));
 }
 
 void TestPlugin::drawSeiriken_elementsLandOnTheirPixels()

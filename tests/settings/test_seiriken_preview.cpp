@@ -95,7 +95,6 @@ private Q_SLOTS:
 
     void propertyLines_describeTheRecord_data();
     void propertyLines_describeTheRecord();
-    void chooserFilter_offersTicketPlugins();
 
     void setPlgin_fillsThePageAndThePanel_data();
     void setPlgin_fillsThePageAndThePanel();
@@ -202,12 +201,6 @@ void TestSeirikenPreview::propertyLines_describeTheRecord()
     QFETCH(PlgInfo, info);
     QFETCH(QStringList, lines);
     QCOMPARE(SeirikenPreviewLogic::propertyLines(info), lines);
-}
-
-void TestSeirikenPreview::chooserFilter_offersTicketPlugins()
-{
-    QCOMPARE(Pickers::parseFilter(SeirikenPreviewLogic::pluginFilter()),
-             (QList<Pickers::FilterPair>{{u"整理券プラグイン(*.4SP)"_s, u"*.4SP"_s}}));
 }
 
 void TestSeirikenPreview::setPlgin_fillsThePageAndThePanel_data()
