@@ -17,6 +17,7 @@ using namespace Qt::StringLiterals;
 
 // Fontconfig keeps patterns that Qt's font matching hands it beyond any owner; they are the font
 // library's, not the reader's, and would hide real leaks among them.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name is the leak checker's own hook.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";
