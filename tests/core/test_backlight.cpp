@@ -81,7 +81,7 @@ struct Fixture
 
     QString write(const QString& name, const QByteArray& bytes) const
     {
-        const QString path = dir.filePath(name);
+        QString path = dir.filePath(name);
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write(bytes);
@@ -89,7 +89,7 @@ struct Fixture
     }
     QString save(const QString& name, const QImage& image, const char* format) const
     {
-        const QString path = dir.filePath(name);
+        QString path = dir.filePath(name);
         image.save(path, format);
         return path;
     }
