@@ -169,19 +169,22 @@ private Q_SLOTS:
             if (tool(QString::fromLatin1(needed)).isEmpty())
                 QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(needed))));
         }
-        const int number = 90 + static_cast<int>(QCoreApplication::applicationPid() % 100);
-        m_displayName = QStringLiteral(":%1").arg(number);
-        m_xvfb.start(tool(QStringLiteral("Xvfb")), {m_displayName, QStringLiteral("-screen"), QStringLiteral("0"),
-                                                    QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
-                                                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        // The server picks a free display number and writes it to its standard output.
+        m_xvfb.start(tool(QStringLiteral("Xvfb")),
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight), QStringLiteral("-nolisten"),
+                      QStringLiteral("tcp")});
         QVERIFY(m_xvfb.waitForStarted());
         QElapsedTimer timer;
         timer.start();
-        while (m_x == nullptr && timer.elapsed() < 10000) {
-            m_x = XOpenDisplay(m_displayName.toLatin1().constData());
-            if (m_x == nullptr)
-                QTest::qWait(100);
+        QByteArray number;
+        while (!number.endsWith('\n') && timer.elapsed() < 10000) {
+            m_xvfb.waitForReadyRead(200);
+            number += m_xvfb.readAllStandardOutput();
         }
+        QVERIFY(number.endsWith('\n'));
+        m_displayName = u':' + QString::fromLatin1(number.trimmed());
+        m_x = XOpenDisplay(m_displayName.toLatin1().constData());
         QVERIFY(m_x != nullptr);
 
         QVERIFY(QFile::copy(QStringLiteral(KARIO_BINARY_DIR "/app/905"), program()));
