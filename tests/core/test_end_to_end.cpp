@@ -23,6 +23,12 @@ namespace {
 
 using PanelGeometry::px;
 
+/// A window that went away between finding it and asking about it is no failure of the program.
+int ignoreXErrors(Display* /*display*/, XErrorEvent* /*error*/)
+{
+    return 0;
+}
+
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 800;
 
@@ -127,16 +133,46 @@ private:
         return shot.convertToFormat(QImage::Format_RGB32);
     }
 
-    Window waitForWindow(const QByteArray& name, int ms = 15000)
+    /// Polls `done` for up to 20 seconds: a loaded machine may take its time, the test does not.
+    static bool waitFor(const std::function<bool()>& done)
     {
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < ms) {
-            if (const Window w = findWindow(m_x, DefaultRootWindow(m_x), name))
-                return w;
+        while (!done()) {
+            if (timer.elapsed() > 20000)
+                return false;
             QTest::qWait(100);
         }
-        return 0;
+        return true;
+    }
+
+    /// The first screenshot that `ok` accepts; a null image when none does within the time.
+    QImage waitForScreen(const std::function<bool(const QImage&)>& ok)
+    {
+        QImage shot;
+        return waitFor([&] {
+            shot = screenshot();
+            return !shot.isNull() && ok(shot);
+        })
+                   ? shot
+                   : QImage();
+    }
+
+    /// The window of that name once it is on the screen (a window may be made again when shown).
+    Window waitForViewable(const QByteArray& name)
+    {
+        Window found = 0;
+        waitFor([&] {
+            found = findWindow(m_x, DefaultRootWindow(m_x), name);
+            return found != 0 && isViewable(found);
+        });
+        return found != 0 && isViewable(found) ? found : 0;
+    }
+
+    bool isViewable(Window w)
+    {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(m_x, w, &attributes) != 0 && attributes.map_state == IsViewable;
     }
 
     QPoint windowPosition(Window w)
@@ -186,6 +222,7 @@ private Q_SLOTS:
         m_displayName = u':' + QString::fromLatin1(number.trimmed());
         m_x = XOpenDisplay(m_displayName.toLatin1().constData());
         QVERIFY(m_x != nullptr);
+        XSetErrorHandler(&ignoreXErrors);
 
         QVERIFY(QFile::copy(QStringLiteral(KARIO_BINARY_DIR "/app/905"), program()));
 
@@ -223,16 +260,17 @@ private Q_SLOTS:
         m_program.start(program(), {});
         QVERIFY(m_program.waitForStarted());
 
-        const Window panel = waitForWindow(QByteArrayLiteral("集中操作盤"));
+        const Window panel = waitForViewable(QByteArrayLiteral("集中操作盤"));
         QVERIFY(panel != 0);
-        QTest::qWait(1000);
         m_panel = windowPosition(panel);
         // Without a window manager the panel has no frame: its client area ends at the screen's corner.
         QCOMPARE(m_panel, QPoint(kScreenWidth - 353, kScreenHeight - 173));
 
         // The display at the top-left with the built-in panel picture.
-        QImage shot = screenshot();
-        QCOMPARE(shot.pixelColor(272, 1), QColor(Qt::black));
+        QVERIFY(!waitForScreen([](const QImage& screen) {
+                     return screen.pixelColor(272, 1) == QColor(Qt::black) &&
+                            screen.pixelColor(PanelGeometry::labelRect(1).left() - 1, 110).red() < 30;
+                 }).isNull());
 
         // Frame1 lies at (2, −4); the keypad's keys inside it, each hit in its middle.
         const QPoint frame(px(30), px(-60));
@@ -245,43 +283,48 @@ private Q_SLOTS:
         click(frame + QPoint(px(330) + 46, px(2250) + 10)); // リセット
 
         // The lamp test lights every segment of every cell.
-        QTest::qWait(700);
-        shot = screenshot();
-        for (int cell : {1, 9, 18})
-            QVERIFY2(count(shot, PanelGeometry::degitRect(cell), isLit) > 150, qPrintable(QString::number(cell)));
-
-        // Then the first stop: its fares and its name.
-        QTest::qWait(3500);
-        shot = screenshot();
         const QRect cell1 = PanelGeometry::degitRect(1);
+        QImage shot = waitForScreen([](const QImage& screen) {
+            for (int cell : {1, 9, 18}) {
+                if (count(screen, PanelGeometry::degitRect(cell), isLit) <= 150)
+                    return false;
+            }
+            return true;
+        });
+        QVERIFY2(!shot.isNull(), "no lamp test");
+        const int lamp = count(shot, cell1, isLit);
+
+        // Then the first stop: cell 1 shows 101 and the name stands in the dot display.
+        shot = waitForScreen([&](const QImage& screen) {
+            const int lit = count(screen, cell1, isLit);
+            return lit > 20 && lit < lamp * 3 / 4 && count(screen, PanelGeometry::kChimeiRect, isDot) > 20;
+        });
+        QVERIFY2(!shot.isNull(), "the first stop is not shown");
         const QImage first = shot.copy(cell1);
-        QVERIFY(count(shot, cell1, isLit) > 20);
-        QVERIFY(count(shot, PanelGeometry::kChimeiRect, isDot) > 20);
 
         // Two steps forward: cell 1 shows 301 instead of 101.
         const QPoint forward(px(2730) + 20, px(495) + 25);
         click(forward);
         click(forward);
-        QTest::qWait(300);
-        shot = screenshot();
-        QVERIFY(shot.copy(cell1) != first);
-        QVERIFY(count(shot, cell1, isLit) > 20);
+        shot = waitForScreen(
+            [&](const QImage& screen) { return screen.copy(cell1) != first && count(screen, cell1, isLit) > 20; });
+        QVERIFY2(!shot.isNull(), "the steps do not show");
 
         // The options, closed with "OK": the stop name is drawn again.
         click(QPoint(px(3450) + 28, px(2250) + 10));
-        const Window options = waitForWindow(QByteArrayLiteral("オプション"));
+        const Window options = waitForViewable(QByteArrayLiteral("オプション"));
         QVERIFY(options != 0);
-        QTest::qWait(500);
         const QPoint ok = windowPosition(options) + QPoint(px(7995) + 46, px(5145) + 12);
         xdotool({QStringLiteral("mousemove"), QString::number(ok.x()), QString::number(ok.y())});
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        QTest::qWait(500);
-        shot = screenshot();
-        QVERIFY(count(shot, PanelGeometry::kChimeiRect, isDot) > 20);
+        QVERIFY2(waitFor([&] { return !isViewable(options); }), "the options dialog stays open");
+        shot =
+            waitForScreen([](const QImage& screen) { return count(screen, PanelGeometry::kChimeiRect, isDot) > 20; });
+        QVERIFY2(!shot.isNull(), "the stop name is not drawn again");
 
         // Quit through the panel's close request, answering Yes.
         requestClose(panel);
-        const Window question = waitForWindow(QByteArrayLiteral("カリオの終了確認"));
+        const Window question = waitForViewable(QByteArrayLiteral("カリオの終了確認"));
         QVERIFY(question != 0);
         QTest::qWait(300);
         xdotool(
