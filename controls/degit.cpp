@@ -320,12 +320,10 @@ QSize deviceSize(const QSize& logical, qreal dpr)
     return {qMax(1, qRound(logical.width() * dpr)), qMax(1, qRound(logical.height() * dpr))};
 }
 
-// Stored settings come from files: take a number only when it is one and fits the field.
-std::optional<double> numberOf(const QVariant& v)
+// The numeric types; Bool is left out, as it reads as -1/0 and never counts as zero.
+bool isNumericVariant(const QVariant& v)
 {
     switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool() ? -1.0 : 0.0;
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
@@ -339,7 +337,20 @@ std::optional<double> numberOf(const QVariant& v)
     case QMetaType::ULongLong:
     case QMetaType::Float:
     case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Stored settings come from files: take a number only when it is one and fits the field.
+std::optional<double> numberOf(const QVariant& v)
+{
+    if (isNumericVariant(v))
         return v.toDouble();
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? -1.0 : 0.0;
     case QMetaType::QString: {
         bool ok = false;
         QLocale c = QLocale::c();
@@ -394,24 +405,7 @@ void readBool(const QVariant& v, bool& field)
 
 bool isZeroNumber(const QVariant& v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return v.toDouble() == 0;
-    default:
-        return false;
-    }
+    return isNumericVariant(v) && v.toDouble() == 0;
 }
 
 namespace Name {
