@@ -63,15 +63,21 @@ bool onlyKeys(const QJsonObject& object, std::initializer_list<QStringView> allo
     return true;
 }
 
+// A key left out takes its default; one with no default must be there.
+template <typename T>
+std::optional<T> absent(const std::optional<T>& fallback, QStringView key, const QString& where, Problems& problems)
+{
+    if (!fallback)
+        problems.fail(at(where, key), u"missing"_s);
+    return fallback;
+}
+
 std::optional<int> integer(const QJsonObject& object, QStringView key, int min, int max, std::optional<int> fallback,
                            const QString& where, Problems& problems)
 {
     const QJsonValue value = object.value(key);
-    if (value.isUndefined()) {
-        if (!fallback)
-            problems.fail(at(where, key), u"missing"_s);
-        return fallback;
-    }
+    if (value.isUndefined())
+        return absent(fallback, key, where, problems);
     if (!value.isDouble()) {
         problems.fail(at(where, key), u"not a number"_s);
         return std::nullopt;
@@ -105,11 +111,8 @@ std::optional<QString> string(const QJsonObject& object, QStringView key, qsizet
                               std::optional<QString> fallback, const QString& where, Problems& problems)
 {
     const QJsonValue value = object.value(key);
-    if (value.isUndefined()) {
-        if (!fallback)
-            problems.fail(at(where, key), u"missing"_s);
-        return fallback;
-    }
+    if (value.isUndefined())
+        return absent(fallback, key, where, problems);
     if (!value.isString()) {
         problems.fail(at(where, key), u"not a text"_s);
         return std::nullopt;
@@ -127,11 +130,8 @@ std::optional<QColor> color(const QJsonObject& object, QStringView key, std::opt
                             const QString& where, Problems& problems)
 {
     const QJsonValue value = object.value(key);
-    if (value.isUndefined()) {
-        if (!fallback)
-            problems.fail(at(where, key), u"missing"_s);
-        return fallback;
-    }
+    if (value.isUndefined())
+        return absent(fallback, key, where, problems);
     const QString text = value.toString();
     bool valid = value.isString() && text.size() == 7 && text.front() == u'#';
     for (qsizetype i = 1; valid && i < text.size(); ++i) {
@@ -151,11 +151,8 @@ std::optional<E> choice(const QJsonObject& object, QStringView key,
                         const QString& where, Problems& problems)
 {
     const QJsonValue value = object.value(key);
-    if (value.isUndefined()) {
-        if (!fallback)
-            problems.fail(at(where, key), u"missing"_s);
-        return fallback;
-    }
+    if (value.isUndefined())
+        return absent(fallback, key, where, problems);
     if (value.isString()) {
         const QString text = value.toString();
         for (const auto& [name, e] : names)
