@@ -391,10 +391,12 @@ void ChimeiCtl_DX::startScroll()
     m_motion.emplace(kFrameWidth, m_strip.width(), m_speed, m_scrollStartWait, m_clock());
     placeStrip(m_motion->leftPixel());
 
-    // Repaint at the display's rate; the clock, not the timer, sets the pace.
+    // Repaint at the display's rate; the clock, not the timer, sets the pace. The interval is rounded
+    // down (60 Hz gives 16 ms, not 17), so a slow name that moves a pixel every 40 ms is still
+    // painted within 3 frames = 48 ms of its move.
     const QScreen* display = screen();
     const qreal hz = display ? display->refreshRate() : 0.0;
-    m_frameTimer.setInterval(hz >= 1.0 ? std::clamp(qRound(1000.0 / hz), 4, 50) : 16);
+    m_frameTimer.setInterval(hz >= 1.0 ? std::clamp(static_cast<int>(1000.0 / hz), 4, 50) : 16);
     m_frameTimer.start();
 }
 
