@@ -3,6 +3,8 @@
 // characters are lit over it, right-aligned, one character a cell.
 #pragma once
 
+#include "platform/ole_color.h"
+
 #include <QColor>
 #include <QFont>
 #include <QHash>
@@ -15,12 +17,6 @@
 #include <QWidget>
 
 #include <cstdint>
-
-/// Colours are kept as the system stores them, 0x00BBGGRR; the top byte is ignored.
-namespace OleColor {
-QColor toQColor(int32_t bgr);
-int32_t fromQColor(const QColor& color);
-} // namespace OleColor
 
 /// Cell geometry of the four sizes. Any DegitSize other than 1, 2 or 3 uses the row of 0.
 namespace DegitLayout {

@@ -3,6 +3,7 @@
 #include "controls/dot_cell.h"
 
 #include "platform/fonts.h"
+#include "platform/ole_color.h"
 #include "platform/text.h"
 
 #include <QFontMetrics>
@@ -174,8 +175,7 @@ void stampDots(QImage& strip, int x, int y, const QImage& scratch, QRgb color)
 
 QRgb toRgb(int32_t color)
 {
-    const auto v = static_cast<uint32_t>(color);
-    return qRgb(static_cast<int>(v & 0xFFu), static_cast<int>((v >> 8) & 0xFFu), static_cast<int>((v >> 16) & 0xFFu));
+    return OleColor::toQColor(color).rgb();
 }
 
 } // namespace DotCell

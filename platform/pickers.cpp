@@ -2,6 +2,8 @@
 // The four pickers of the support library, built on Qt's dialogs.
 #include "platform/pickers.h"
 
+#include "platform/ole_color.h"
+
 #include <QCalendarWidget>
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -58,19 +60,6 @@ QString caseFreePatterns(const QString& pattern)
 }
 
 } // namespace
-
-QColor colorFromBgr(int32_t bgr)
-{
-    const auto v = static_cast<uint32_t>(bgr);
-    return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
-}
-
-int32_t bgrFromColor(const QColor& color)
-{
-    const QColor c = color.toRgb();
-    return static_cast<int32_t>((static_cast<uint32_t>(c.blue()) << 16) | (static_cast<uint32_t>(c.green()) << 8) |
-                                static_cast<uint32_t>(c.red()));
-}
 
 QList<FilterPair> parseFilter(const QString& filter)
 {
@@ -227,16 +216,16 @@ int32_t Kx3ChooseColor(QWidget* owner, int32_t& color, CustomColors& customColor
     // table in and out, and the 17th stays in the table as it was.
     const int slots = std::min(QColorDialog::customCount(), static_cast<int>(customColors.size()));
     for (int i = 0; i < slots; ++i)
-        QColorDialog::setCustomColor(i, colorFromBgr(customColors[static_cast<size_t>(i)]));
-    QColorDialog dialog(colorFromBgr(color), owner);
+        QColorDialog::setCustomColor(i, OleColor::toQColor(customColors[static_cast<size_t>(i)]));
+    QColorDialog dialog(OleColor::toQColor(color), owner);
     dialog.setWindowTitle(QStringLiteral("色の設定"));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     const bool confirmed = dialog.exec() == QDialog::Accepted;
     for (int i = 0; i < slots; ++i)
-        customColors[static_cast<size_t>(i)] = bgrFromColor(QColorDialog::customColor(i));
+        customColors[static_cast<size_t>(i)] = OleColor::fromQColor(QColorDialog::customColor(i));
     if (!confirmed)
         return 0;
-    color = bgrFromColor(dialog.selectedColor());
+    color = OleColor::fromQColor(dialog.selectedColor());
     return 1;
 }
 

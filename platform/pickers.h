@@ -19,10 +19,6 @@ class QCalendarWidget;
 
 namespace Pickers {
 
-/// 0x00BBGGRR, the colour form of the options and the settings file, to and from QColor.
-QColor colorFromBgr(int32_t bgr);
-int32_t bgrFromColor(const QColor& color);
-
 /// One description and pattern pair of a file filter ("ビットマップ(*.bmp)", "*.bmp").
 struct FilterPair
 {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // frmOption: building the dialog from its table, the load handler and the handlers of its controls.
+#include "platform/ole_color.h"
 #include "settings/options.h"
 
 #include "controls/degit.h"
@@ -127,7 +128,7 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent)
                  OptionLayout::twipsToPixels(OptionLayout::kDialogHeightTwips));
     setFont(Fonts::font(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     QPalette pal = palette();
-    const QColor back = Pickers::colorFromBgr(OptionLayout::kBackColor);
+    const QColor back = OleColor::toQColor(OptionLayout::kBackColor);
     pal.setColor(QPalette::Window, back);
     pal.setColor(QPalette::Button, back);
     setPalette(pal);
@@ -177,7 +178,7 @@ void frmOption::buildControls()
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             if (spec.flags & Opaque) {
                 QPalette p = label->palette();
-                p.setColor(QPalette::Window, Pickers::colorFromBgr(spec.color));
+                p.setColor(QPalette::Window, OleColor::toQColor(spec.color));
                 label->setPalette(p);
                 label->setAutoFillBackground(true);
             }
@@ -210,7 +211,7 @@ void frmOption::buildControls()
             box->setValue(set ? 1 : 0);
             if (spec.flags & Opaque) {
                 QPalette p = box->palette();
-                p.setColor(QPalette::Window, Pickers::colorFromBgr(spec.color));
+                p.setColor(QPalette::Window, OleColor::toQColor(spec.color));
                 box->setPalette(p);
                 box->setAutoFillBackground(true);
             }
@@ -249,7 +250,7 @@ void frmOption::buildControls()
             box->setReadOnly(true);
             box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             QPalette p = box->palette();
-            p.setColor(QPalette::Base, Pickers::colorFromBgr(spec.color));
+            p.setColor(QPalette::Base, OleColor::toQColor(spec.color));
             box->setPalette(p);
             widget = box;
             break;

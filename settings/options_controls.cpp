@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The options dialog's control kinds. The long captions of the dialog wrap inside their boxes and
 // a click anywhere in a box acts, so the boxes paint their own caption.
+#include "platform/ole_color.h"
 #include "settings/options_controls.h"
 
 #include "platform/pickers.h"
@@ -360,7 +361,7 @@ void ColorButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect r = rect();
-    painter.fillRect(r, Pickers::colorFromBgr(m_backColor));
+    painter.fillRect(r, OleColor::toQColor(m_backColor));
     qDrawWinButton(&painter, r, palette(), isDown());
     if (hasFocus()) {
         QStyleOptionFocusRect focus;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The pickers: filter parsing, colour and date records, the test seam, and the real dialogs driven
 // from inside their own modal loops.
+#include "platform/ole_color.h"
 #include "platform/pickers.h"
 
 #include <QApplication>
@@ -147,8 +148,8 @@ void TestPickers::colourConversion_isBgr()
 {
     QFETCH(int, bgr);
     QFETCH(QColor, color);
-    QCOMPARE(Pickers::colorFromBgr(bgr), color);
-    QCOMPARE(Pickers::bgrFromColor(color), bgr & 0xFFFFFF);
+    QCOMPARE(OleColor::toQColor(bgr), color);
+    QCOMPARE(OleColor::fromQColor(color), bgr & 0xFFFFFF);
 }
 
 void TestPickers::dateRecord_holdsYearMonthDayAtTheirPlaces()
@@ -247,7 +248,7 @@ void TestPickers::realColourDialog_carriesSixteenCustomColoursAndKeepsTheSevente
     onNextModal<QColorDialog>([](QColorDialog* dialog) {
         // The dialog opens on the colour handed in and shows the table's entries.
         QCOMPARE(dialog->currentColor(), QColor(248, 210, 114));
-        QCOMPARE(QColorDialog::customColor(3), Pickers::colorFromBgr(0x000010 + 3 * 0x010101));
+        QCOMPARE(QColorDialog::customColor(3), OleColor::toQColor(0x000010 + 3 * 0x010101));
         QColorDialog::setCustomColor(0, QColor(1, 2, 3));
         dialog->setCurrentColor(QColor(10, 20, 30));
         dialog->accept();

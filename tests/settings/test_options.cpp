@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // frmOption: the controls as designed, the load handler, the enabling rules driven by clicks and by
 // code, the pickers behind the buttons, and "OK" as the only way out.
+#include "platform/ole_color.h"
 #include "settings/options.h"
 
 #include "controls/degit.h"
@@ -368,7 +369,7 @@ void TestOptions::colourButtons_paintTheirColour()
     m_dlg->Command9(1)->setBackColor(0x2040F0);
     for (ColorButton* b : {m_dlg->Command5(0), m_dlg->Command8(2), m_dlg->Command9(1)}) {
         const QImage image = b->grab().toImage();
-        QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), Pickers::colorFromBgr(b->BackColor()));
+        QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), OleColor::toQColor(b->BackColor()));
     }
     const QImage strip = m_dlg->Label12()->grab().toImage();
     QCOMPARE(strip.pixelColor(2, 2), QColor(255, 255, 0));
