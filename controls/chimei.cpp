@@ -2,6 +2,7 @@
 // The stop-name dot display: drawing the strip once per name, moving it while a long name runs.
 #include "controls/chimei.h"
 
+#include "platform/ole_color.h"
 #include "platform/support_lib.h"
 
 #include <QColor>
@@ -100,11 +101,6 @@ public:
 private:
     QHash<QString, QVariant> m_values;
 };
-
-QColor toColor(int32_t color)
-{
-    return QColor::fromRgb(DotCell::toRgb(color));
-}
 
 } // namespace
 
@@ -371,7 +367,7 @@ QRect ChimeiCtl_DX::advanceFrame()
 void ChimeiCtl_DX::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), toColor(m_backColor));
+    painter.fillRect(event->rect(), OleColor::toQColor(m_backColor));
     const QRect target = stripRect(m_stripLeft).intersected(event->rect());
     if (!target.isEmpty())
         painter.drawImage(target, m_strip, target.translated(-m_stripLeft, -kStripTop));
@@ -381,7 +377,7 @@ void ChimeiCtl_DX::clearStrip(int width)
 {
     if (m_strip.width() != width || m_strip.height() != kStripHeight || m_strip.format() != QImage::Format_RGB32)
         m_strip = QImage(width, kStripHeight, QImage::Format_RGB32);
-    m_strip.fill(toColor(m_backColor));
+    m_strip.fill(OleColor::toQColor(m_backColor));
 }
 
 void ChimeiCtl_DX::startScroll()

@@ -4,6 +4,7 @@
 #include "core/backlight.h"
 
 #include "core/main_window.h"
+#include "core/ports.h"
 #include "platform/message_box.h"
 #include "platform/runtime_error.h"
 #include "settings/set_prop.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kCells = 18;
 // Option3 index of "ユーザーパネル" for OFF, ON1, ON2.
 constexpr std::array<int, 3> kOwnPicture{6, 2, 5};
 
@@ -121,6 +121,6 @@ void Backlight::Option4_Click(int16_t state)
     } catch (const std::bad_alloc&) {
         reportPictureError(m_form, static_cast<int>(ErrorCode::OutOfMemory));
     }
-    for (int i = 1; i <= kCells; ++i)
+    for (int i = 1; i <= kFareCells; ++i)
         LabelColor::set(m_form.lblSeiriNum(i), color);
 }

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "core/display_cycle.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
-
-constexpr int kFareCells = 18;
 
 // An information number's target digit: a cell list index + 1, or the hidden Degit(0) for a list with
 // nothing selected (or an index that no list holds, as a damaged settings file may give).
@@ -67,11 +66,8 @@ void DisplayCycle::DispData(int16_t n)
 
     // 1. Fares from the starting section on; the cells before it keep what they show.
     const bool lateNight = m_ports.panel.Check2();
-    for (int i = m_route.SectionNumber; i <= kFareCells; ++i) {
-        if (i < 1)
-            continue;
+    for (int i = std::max<int>(m_route.SectionNumber, 1); i <= kFareCells; ++i)
         m_ports.display.setDegitValue(i, lateNightFare(stop.Fare(i), lateNight));
-    }
 
     // 2. Information numbers, written after the fares so that they override them.
     writeInformationNumbers(n);

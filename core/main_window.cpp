@@ -6,6 +6,7 @@
 #include "controls/chimei.h"
 #include "controls/degit.h"
 #include "core/panel_artwork.h"
+#include "core/ports.h"
 #include "platform/fonts.h"
 
 #include <QApplication>
@@ -20,8 +21,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr int kFareCells = 18;
 
 QLabel* makeLabel(QWidget* parent, const QRect& place, const QFont& font, const QString& text)
 {

@@ -4,6 +4,7 @@
 
 #include "controls/degit.h"
 #include "core/main_window.h"
+#include "core/ports.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "platform/runtime_error.h"
@@ -15,8 +16,6 @@
 
 namespace mdl905_000 {
 namespace {
-
-constexpr int kCells = 18;
 
 QString toFullWidth(const QString& text)
 {
@@ -50,15 +49,15 @@ void writeLabels(Form1& form, int16_t style, bool lead)
 
     auto show = [&](int label, int number) { form.lblSeiriNum(label).setText(numberText(number, lead)); };
     if (style == 0) {
-        for (int i = 1; i <= kCells; ++i)
+        for (int i = 1; i <= kFareCells; ++i)
             show(i, i);
     } else if (style == 1) {
-        for (int i = 0; i <= kCells - 1; ++i)
+        for (int i = 0; i <= kFareCells - 1; ++i)
             show(i + 1, i);
     } else if (style >= 2 && style <= 11) {
         // Even styles number the cells after the first from 1, odd ones from 2.
         const int offset = style % 2 == 0 ? 0 : 1;
-        for (int i = 1; i <= kCells - 1; ++i)
+        for (int i = 1; i <= kFareCells - 1; ++i)
             show(i + 1, i + offset);
     }
 }
@@ -95,7 +94,7 @@ QString firstLabelText(int16_t style)
 
 void ZeroFareDigits(Form1& form)
 {
-    for (int i = 1; i <= kCells; ++i)
+    for (int i = 1; i <= kFareCells; ++i)
         form.Degit(i).setValue(int16_t(0));
 }
 

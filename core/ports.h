@@ -13,6 +13,9 @@
 class QPaintDevice;
 class QWidget;
 
+/// The fare cells of the display: Degit(1) … Degit(18).
+inline constexpr int kFareCells = 18;
+
 /// The controls of the main display window that the display cycle writes.
 class FareDisplayPort
 {

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kFareCells = 18;
-
 // A failure that has its own message (the two count checks and the missing file).
 struct RouteMessage
 {

@@ -247,8 +247,7 @@ Settings gather(const Targets& targets)
     GetOptionInfo(targets, s);
     GetCtrlDataInfo(targets, s);
     s.form = targets.GetFormInfo();
-    const CustomColors& colors = targets.option->customColors();
-    std::copy(colors.begin(), colors.end(), s.customColors.begin());
+    s.customColors = targets.option->customColors();
     s.degitFormatCount = SettingsFile::kDegitFormatCount;
     return s;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/runtime_error.h"
+#include "platform/support_lib.h"
 
 #include <QByteArray>
 #include <QList>
@@ -141,7 +142,7 @@ struct DegitFormat
     int16_t FillZero = 0;
 };
 
-inline constexpr int kCustomColorCount = 17;
+inline constexpr int kCustomColorCount = static_cast<int>(std::tuple_size_v<CustomColors>);
 inline constexpr int kDegitFormatCount = 18;
 
 /// The whole file.
@@ -155,7 +156,7 @@ struct Settings
     SeirikenOption seiriken;
     CtrlDataInfo ctrlData;
     FormInfo form;
-    std::array<int32_t, kCustomColorCount> customColors{};
+    CustomColors customColors{};
     /// Block 10: written as 18; what a file holds here is read and never used.
     int16_t degitFormatCount = kDegitFormatCount;
     /// Block 11: entries for Degit(1) … Degit(18), at indexes 0 … 17.
