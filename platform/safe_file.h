@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// Opening files that may be hostile and replacing files that must never be left half-written.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <functional>
+
+namespace SafeFile {
+
+/// Opens `path` for reading only when it is a regular file. The type is checked on the opened
+/// descriptor (opened non-blocking, so a FIFO or a device can never block the caller), so a file
+/// swapped between a check and the open cannot slip through. On failure `file` stays closed and
+/// `error`, when given, says why in the system's words.
+bool openRegularFile(QFile& file, const QString& path, QString* error = nullptr);
+
+/// Reads a whole regular file of at most `maxBytes` bytes. False (and `error`) when it is not a
+/// regular file, cannot be read, or is larger.
+bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray& out, QString* error = nullptr);
+
+/// Replaces `path` by a file holding exactly `data`: written to a temporary file beside it,
+/// flushed, synced and checked, then renamed over the old one. On any failure the old file is
+/// left byte for byte as it was, the temporary file is removed and `error` says why.
+/// Temporary files of ours beside `path` that are older than an hour (left by a kill during an
+/// earlier save) are removed first.
+bool writeFile(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+/// Test seam: called with the bytes about to be written; returning false makes the write fail
+/// as a full disk would, after the temporary file exists. Empty by default.
+void setWriteFailureForTests(std::function<bool(const QByteArray&)> hook);
+
+} // namespace SafeFile
