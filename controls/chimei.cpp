@@ -3,7 +3,6 @@
 #include "controls/chimei.h"
 
 #include "platform/ole_color.h"
-#include "platform/support_lib.h"
 
 #include <QColor>
 #include <QHash>
@@ -214,12 +213,14 @@ void ChimeiCtl_DX::SetChimei(const QString& strText)
     }
 
     const bool tsugiwa = m_tsugiwaMode != 0;
-    const ChimeiLayout::Layout layout = ChimeiLayout::layoutFor(LenB_ASCII(strText), tsugiwa);
+    // The name is cut into cells once; only the cells that fit on the strip keep their texts.
+    const ChimeiLayout::NameCells cells = ChimeiLayout::nameCells(strText);
+    const ChimeiLayout::Layout layout = ChimeiLayout::layoutFor(cells, tsugiwa);
     clearStrip(layout.stripWidth);
     if (tsugiwa)
         DrawTsugiwa();
     for (int k = 1; k <= layout.cellCount; ++k) {
-        QString cell = ChimeiLayout::cellText(strText, k);
+        QString cell = cells.texts.at(k - 1);
         DrawDot54(layout.cellLeft(k), 0, cell);
     }
 

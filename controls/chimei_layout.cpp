@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Cell positions and strip widths of the stop-name display.
+// How a stop name is cut into cells, where the cells go on the strip and how wide the strip is.
 #include "controls/chimei_layout.h"
 
-#include "platform/support_lib.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <array>
-#include <limits>
 
 namespace ChimeiLayout {
 
@@ -28,41 +27,47 @@ constexpr std::array<Placement, 9> kWithTsugiwa{
 
 } // namespace
 
-Layout layoutFor(int32_t byteLength, bool tsugiwa)
+NameCells nameCells(QStringView name, qsizetype keep)
+{
+    NameCells cells;
+    const Sjis::Characters chars = Sjis::characters(name);
+    const qsizetype n = chars.text.size();
+    cells.singleHalfWidth = n == 1 && chars.widths.at(0) == 1;
+    cells.texts.reserve(std::clamp<qsizetype>(keep, 0, n));
+    for (qsizetype i = 0; i < n;) {
+        // A single-byte character pairs with the next one only when that is single-byte too.
+        const qsizetype length = chars.widths.at(i) == 1 && i + 1 < n && chars.widths.at(i + 1) == 1 ? 2 : 1;
+        if (cells.count < keep)
+            cells.texts.append(chars.text.mid(i, length));
+        ++cells.count;
+        i += length;
+    }
+    return cells;
+}
+
+Layout layoutFor(qsizetype cells, bool singleHalfWidth, bool tsugiwa)
 {
     Layout layout;
-    if (byteLength <= 0)
+    if (cells <= 0)
         return layout;
-    const int64_t cells = (static_cast<int64_t>(byteLength) + 1) / 2;
-    const int64_t row = byteLength == 1 ? 0 : cells;
-    const Placement& place = (tsugiwa ? kWithTsugiwa : kWithoutTsugiwa)[static_cast<size_t>(std::min<int64_t>(row, 8))];
+    const qsizetype row = singleHalfWidth ? 0 : cells;
+    const Placement& place = (tsugiwa ? kWithTsugiwa : kWithoutTsugiwa)[static_cast<size_t>(std::min<qsizetype>(row, 8))];
     layout.first = place.first;
     layout.step = place.step;
 
-    const int64_t leadCells = tsugiwa ? kTsugiwaCells : 0;
-    const int64_t totalCells = row + leadCells;
+    const qsizetype leadCells = tsugiwa ? kTsugiwaCells : 0;
+    const qsizetype totalCells = row + leadCells;
     layout.scrolls = totalCells >= 9;
 
-    int64_t stripCells = 8;
+    qsizetype stripCells = 8;
     if (tsugiwa ? row >= 7 : row >= 8)
         stripCells = totalCells;
-    stripCells = std::min<int64_t>(stripCells, kMaxStripCells);
+    stripCells = std::min<qsizetype>(stripCells, kMaxStripCells);
     layout.stripWidth = static_cast<int>(stripCells * kCellPixels);
     // Cells past the strip's right edge would never be seen.
-    const int64_t room = stripCells - leadCells;
+    const qsizetype room = stripCells - leadCells;
     layout.cellCount = static_cast<int>(std::min(cells, room));
     return layout;
-}
-
-QString cellText(const QString& text, int32_t k)
-{
-    if (k < 1 || k > std::numeric_limits<int32_t>::max() / 2)
-        return {};
-    const int32_t start = 2 * k - 1;
-    QString cell = MidB_ASCII(text, start, 2);
-    if (cell.size() == 1 && LenB_ASCII(cell) == 1 && MidB_ASCII(text, start, 1).isEmpty())
-        cell.prepend(u' ');
-    return cell;
 }
 
 } // namespace ChimeiLayout

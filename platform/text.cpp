@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <utility>
 
 namespace {
 
@@ -153,6 +154,31 @@ QString byteSlice(QStringView text, qsizetype start, qsizetype count)
         pos += width;
     }
     return decode(kept);
+}
+
+Characters characters(QStringView text)
+{
+    Characters out;
+    const QByteArray bytes = encode(text);
+    out.widths.reserve(bytes.size());
+    for (qsizetype pos = 0; pos < bytes.size();) {
+        const char width = isLeadByte(static_cast<unsigned char>(bytes[pos])) && pos + 1 < bytes.size() ? 2 : 1;
+        out.widths.append(width);
+        pos += width;
+    }
+    out.text = decode(bytes);
+    if (out.text.size() == out.widths.size())
+        return out;
+    // The whole decoding did not give one unit per character: decode them one by one.
+    out.text.clear();
+    out.text.reserve(out.widths.size());
+    qsizetype pos = 0;
+    for (const char width : std::as_const(out.widths)) {
+        const QString one = decode(QByteArrayView(bytes).sliced(pos, width));
+        out.text.append(one.size() == 1 ? one.at(0) : QChar(QChar::ReplacementCharacter));
+        pos += width;
+    }
+    return out;
 }
 
 } // namespace Sjis

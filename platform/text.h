@@ -25,10 +25,24 @@ bool canEncode(QStringView text);
 /// Byte length of the text in code page 932.
 qsizetype byteLength(QStringView text);
 
-/// The characters that lie wholly inside the 1-based byte range [start, start + count) of the
-/// text's code page 932 form. A double-byte character cut by either edge of the range gives
-/// nothing for its bytes inside the range; a range past the end gives the empty text.
+/// The byte-wise slice of the support library's MidB_ASCII: the characters that lie wholly inside
+/// the 1-based byte range [start, start + count) of the text's code page 932 form; a range past
+/// the end gives the empty text. A fixed byte grid cuts double-byte characters that follow an odd
+/// number of single-byte ones, so text laid out in character cells (the stop-name display) is
+/// split with characters() instead.
 QString byteSlice(QStringView text, qsizetype start, qsizetype count);
+
+/// A text as code page 932 holds it, character by character.
+struct Characters
+{
+    /// One UTF-16 unit per character: what its code decodes to ('?' for a character without one).
+    QString text;
+    /// The byte width of each character of `text`: 1 or 2.
+    QByteArray widths;
+};
+
+/// Splits the text into its code page 932 characters, encoding and decoding it once.
+Characters characters(QStringView text);
 
 /// True when the byte can start a double-byte character of code page 932.
 constexpr bool isLeadByte(unsigned char b)

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace ChimeiFixture;
 
 namespace {
@@ -111,16 +113,74 @@ private Q_SLOTS:
         QCOMPARE(control.stripImage(), strip(432, {{135, QStringLiteral("東")}, {243, QStringLiteral("A")}}));
     }
 
-    void splitCharacter_drawsNothingForItsBytes()
+    // A half-width character that would share its cell with half of a full-width one takes the
+    // cell alone, in its left half; the full-width characters after it stay whole.
+    void halfWidthBeforeFullWidth_showsEveryCharacterWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("tsugiwaMode");
+        QTest::addColumn<int>("stripWidth");
+        QTest::addColumn<QList<Cell>>("cells");
+        QTest::addColumn<bool>("scrolls");
+        const auto at = [](int first, int step, const QStringList& texts) {
+            QList<Cell> cells;
+            for (int k = 0; k < texts.size(); ++k)
+                cells.append({first + step * k, texts.at(k)});
+            return cells;
+        };
+        QTest::newRow("高砂5丁目 on the five-cell row")
+            << QStringLiteral("高砂5丁目") << 0 << 432
+            << at(27, 81, {u"高"_s, u"砂"_s, u"5"_s, u"丁"_s, u"目"_s}) << false;
+        QTest::newRow("NHK前 as NH, K, 前") << QStringLiteral("NHK前") << 0 << 432
+                                              << at(81, 108, {u"NH"_s, u"K"_s, u"前"_s}) << false;
+        QTest::newRow("A市役所") << QStringLiteral("A市役所") << 0 << 432
+                                 << at(67, 81, {u"A"_s, u"市"_s, u"役"_s, u"所"_s}) << false;
+        QTest::newRow("A東B") << QStringLiteral("A東B") << 0 << 432 << at(81, 108, {u"A"_s, u"東"_s, u"B"_s}) << false;
+        QTest::newRow("1号公園入口 on the six-cell row")
+            << QStringLiteral("1号公園入口") << 0 << 432
+            << at(21, 66, {u"1"_s, u"号"_s, u"公"_s, u"園"_s, u"入"_s, u"口"_s}) << false;
+        QTest::newRow("1号公園入口 fills the window with the lead-in")
+            << QStringLiteral("1号公園入口") << 2 << 432
+            << tsugiwaCells() + at(108, 54, {u"1"_s, u"号"_s, u"公"_s, u"園"_s, u"入"_s, u"口"_s}) << false;
+        // Sixteen bytes, nine cells.
+        QTest::newRow("1号2丁目バス停前 scrolls")
+            << QStringLiteral("1号2丁目バス停前") << 0 << 486
+            << at(0, 54, {u"1"_s, u"号"_s, u"2"_s, u"丁"_s, u"目"_s, u"バ"_s, u"ス"_s, u"停"_s, u"前"_s}) << true;
+        // Eleven bytes, seven cells: nine with the lead-in.
+        QTest::newRow("1号2丁3目前 scrolls with the lead-in")
+            << QStringLiteral("1号2丁3目前") << 2 << 486
+            << tsugiwaCells() + at(108, 54, {u"1"_s, u"号"_s, u"2"_s, u"丁"_s, u"3"_s, u"目"_s, u"前"_s}) << true;
+        // Nothing straddles: the two-byte cells as they always were.
+        QTest::newRow("ｻﾝﾗｲｽﾞ通り unchanged")
+            << QStringLiteral("ｻﾝﾗｲｽﾞ通り") << 0 << 432
+            << at(27, 81, {u"ｻﾝ"_s, u"ﾗｲ"_s, u"ｽﾞ"_s, u"通"_s, u"り"_s}) << false;
+    }
+    void halfWidthBeforeFullWidth_showsEveryCharacterWhole()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, tsugiwaMode);
+        QFETCH(int, stripWidth);
+        QFETCH(QList<Cell>, cells);
+        QFETCH(bool, scrolls);
+        ChimeiCtl_DX control;
+        setUpColors(control);
+        control.setTsugiwaMode(static_cast<int16_t>(tsugiwaMode));
+        control.SetChimei(name);
+        QCOMPARE(control.stripImage(), strip(stripWidth, cells));
+        QCOMPARE(control.isScrolling(), scrolls);
+        control.stopScroll();
+    }
+
+    void loneHalfWidth_standsInTheLeftHalfOfItsCell()
     {
         ChimeiCtl_DX control;
         setUpColors(control);
-        // Bytes A | 93 8C | B: the kanji is split over both cells.
-        control.SetChimei(QStringLiteral("A東B"));
-        QCOMPARE(control.stripImage(), strip(432, {{135, QStringLiteral("A")}, {243, QStringLiteral(" B")}}));
-        // B keeps the right half of its cell.
-        QVERIFY(inkBounds(columns(control.stripImage(), 243, 27)).isNull());
-        QVERIFY(!inkBounds(columns(control.stripImage(), 270, 27)).isNull());
+        control.SetChimei(QStringLiteral("高砂5丁目"));
+        // Cell 3 at 189: the 5 in its left half, the right half dark; 丁 whole in the next cell.
+        QVERIFY(!inkBounds(columns(control.stripImage(), 189, 27)).isNull());
+        QVERIFY(inkBounds(columns(control.stripImage(), 216, 27)).isNull());
+        const QRect tei = inkBounds(columns(control.stripImage(), 270, 54));
+        QVERIFY(tei.width() > 27);
     }
 
     void halfWidthName_withLeadIn_isDrawnOverTsugi()

@@ -80,6 +80,25 @@ private Q_SLOTS:
         QCOMPARE(MidB_ASCII(text, start, count), slice);
     }
 
+    void characters_splitsWithByteWidths_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("chars");
+        QTest::addColumn<QByteArray>("widths");
+        QTest::newRow("empty") << QString() << QString() << QByteArray();
+        QTest::newRow("mixed widths") << QStringLiteral("高砂5丁目ｻﾝ") << QStringLiteral("高砂5丁目ｻﾝ")
+                                      << QByteArray("\x02\x02\x01\x02\x02\x01\x01");
+        QTest::newRow("unencodable as one ?") << QStringLiteral("A😀駅") << QStringLiteral("A?駅")
+                                              << QByteArray("\x01\x01\x02");
+    }
+    void characters_splitsWithByteWidths()
+    {
+        QFETCH(QString, text);
+        const Sjis::Characters chars = Sjis::characters(text);
+        QTEST(chars.text, "chars");
+        QTEST(chars.widths, "widths");
+    }
+
     void lenB_countsBytes()
     {
         QCOMPARE(LenB_ASCII(QString()), 0);
