@@ -51,7 +51,8 @@ Layout layoutFor(qsizetype cells, bool singleHalfWidth, bool tsugiwa)
     if (cells <= 0)
         return layout;
     const qsizetype row = singleHalfWidth ? 0 : cells;
-    const Placement& place = (tsugiwa ? kWithTsugiwa : kWithoutTsugiwa)[static_cast<size_t>(std::min<qsizetype>(row, 8))];
+    const Placement& place =
+        (tsugiwa ? kWithTsugiwa : kWithoutTsugiwa)[static_cast<size_t>(std::min<qsizetype>(row, 8))];
     layout.first = place.first;
     layout.step = place.step;
 

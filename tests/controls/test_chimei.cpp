@@ -129,10 +129,10 @@ private Q_SLOTS:
             return cells;
         };
         QTest::newRow("高砂5丁目 on the five-cell row")
-            << QStringLiteral("高砂5丁目") << 0 << 432
-            << at(27, 81, {u"高"_s, u"砂"_s, u"5"_s, u"丁"_s, u"目"_s}) << false;
-        QTest::newRow("NHK前 as NH, K, 前") << QStringLiteral("NHK前") << 0 << 432
-                                              << at(81, 108, {u"NH"_s, u"K"_s, u"前"_s}) << false;
+            << QStringLiteral("高砂5丁目") << 0 << 432 << at(27, 81, {u"高"_s, u"砂"_s, u"5"_s, u"丁"_s, u"目"_s})
+            << false;
+        QTest::newRow("NHK前 as NH, K, 前")
+            << QStringLiteral("NHK前") << 0 << 432 << at(81, 108, {u"NH"_s, u"K"_s, u"前"_s}) << false;
         QTest::newRow("A市役所") << QStringLiteral("A市役所") << 0 << 432
                                  << at(67, 81, {u"A"_s, u"市"_s, u"役"_s, u"所"_s}) << false;
         QTest::newRow("A東B") << QStringLiteral("A東B") << 0 << 432 << at(81, 108, {u"A"_s, u"東"_s, u"B"_s}) << false;
@@ -151,9 +151,8 @@ private Q_SLOTS:
             << QStringLiteral("1号2丁3目前") << 2 << 486
             << tsugiwaCells() + at(108, 54, {u"1"_s, u"号"_s, u"2"_s, u"丁"_s, u"3"_s, u"目"_s, u"前"_s}) << true;
         // Nothing straddles: the two-byte cells as they always were.
-        QTest::newRow("ｻﾝﾗｲｽﾞ通り unchanged")
-            << QStringLiteral("ｻﾝﾗｲｽﾞ通り") << 0 << 432
-            << at(27, 81, {u"ｻﾝ"_s, u"ﾗｲ"_s, u"ｽﾞ"_s, u"通"_s, u"り"_s}) << false;
+        QTest::newRow("ｻﾝﾗｲｽﾞ通り unchanged") << QStringLiteral("ｻﾝﾗｲｽﾞ通り") << 0 << 432
+                                              << at(27, 81, {u"ｻﾝ"_s, u"ﾗｲ"_s, u"ｽﾞ"_s, u"通"_s, u"り"_s}) << false;
     }
     void halfWidthBeforeFullWidth_showsEveryCharacterWhole()
     {

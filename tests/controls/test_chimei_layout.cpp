@@ -73,13 +73,16 @@ private Q_SLOTS:
 
         // A half-width character before a full-width one takes a cell of its own: the cells, not
         // the bytes, choose the row and the scrolling.
-        QTest::newRow("高砂5丁目: 9 bytes, 5 cells") << QStringLiteral("高砂5丁目") << false << 27 << 81 << 5 << 432 << false;
+        QTest::newRow("高砂5丁目: 9 bytes, 5 cells")
+            << QStringLiteral("高砂5丁目") << false << 27 << 81 << 5 << 432 << false;
         QTest::newRow("NHK前: 3 cells") << QStringLiteral("NHK前") << false << 81 << 108 << 3 << 432 << false;
         QTest::newRow("A市役所: 4 cells") << QStringLiteral("A市役所") << false << 67 << 81 << 4 << 432 << false;
-        QTest::newRow("1号公園入口 stands on 6") << QStringLiteral("1号公園入口") << false << 21 << 66 << 6 << 432 << false;
+        QTest::newRow("1号公園入口 stands on 6")
+            << QStringLiteral("1号公園入口") << false << 21 << 66 << 6 << 432 << false;
         QTest::newRow("1号公園入口 fills with the lead-in")
             << QStringLiteral("1号公園入口") << true << 108 << 54 << 6 << 432 << false;
-        QTest::newRow("16 bytes in 9 cells scroll") << QStringLiteral("1号2丁目バス停前") << false << 0 << 54 << 9 << 486 << true;
+        QTest::newRow("16 bytes in 9 cells scroll")
+            << QStringLiteral("1号2丁目バス停前") << false << 0 << 54 << 9 << 486 << true;
         QTest::newRow("11 bytes in 7 cells scroll with the lead-in")
             << QStringLiteral("1号2丁3目前") << true << 108 << 54 << 7 << 486 << true;
 
@@ -133,12 +136,17 @@ private Q_SLOTS:
         QTest::newRow("two half-width") << QStringLiteral("ABCD") << QStringList{u"AB"_s, u"CD"_s};
         QTest::newRow("half-width katakana") << QStringLiteral("ｼﾝｼﾞｭｸ") << QStringList{u"ｼﾝ"_s, u"ｼﾞ"_s, u"ｭｸ"_s};
         QTest::newRow("last odd byte") << QStringLiteral("東A") << QStringList{u"東"_s, u"A"_s};
-        QTest::newRow("one half-width before a kanji") << QStringLiteral("A東B") << QStringList{u"A"_s, u"東"_s, u"B"_s};
-        QTest::newRow("高砂5丁目") << QStringLiteral("高砂5丁目") << QStringList{u"高"_s, u"砂"_s, u"5"_s, u"丁"_s, u"目"_s};
+        QTest::newRow("one half-width before a kanji")
+            << QStringLiteral("A東B") << QStringList{u"A"_s, u"東"_s, u"B"_s};
+        QTest::newRow("高砂5丁目") << QStringLiteral("高砂5丁目")
+                                   << QStringList{u"高"_s, u"砂"_s, u"5"_s, u"丁"_s, u"目"_s};
         QTest::newRow("NHK前") << QStringLiteral("NHK前") << QStringList{u"NH"_s, u"K"_s, u"前"_s};
-        QTest::newRow("国道1号線") << QStringLiteral("国道1号線") << QStringList{u"国"_s, u"道"_s, u"1"_s, u"号"_s, u"線"_s};
-        QTest::newRow("half-width katakana before kanji") << QStringLiteral("ｱ東京") << QStringList{u"ｱ"_s, u"東"_s, u"京"_s};
-        QTest::newRow("pairs stay in order") << QStringLiteral("ABC前DE") << QStringList{u"AB"_s, u"C"_s, u"前"_s, u"DE"_s};
+        QTest::newRow("国道1号線") << QStringLiteral("国道1号線")
+                                   << QStringList{u"国"_s, u"道"_s, u"1"_s, u"号"_s, u"線"_s};
+        QTest::newRow("half-width katakana before kanji")
+            << QStringLiteral("ｱ東京") << QStringList{u"ｱ"_s, u"東"_s, u"京"_s};
+        QTest::newRow("pairs stay in order")
+            << QStringLiteral("ABC前DE") << QStringList{u"AB"_s, u"C"_s, u"前"_s, u"DE"_s};
         QTest::newRow("unencodable as ?") << QStringLiteral("駅😀前") << QStringList{u"駅"_s, u"?"_s, u"前"_s};
     }
     void nameCells()

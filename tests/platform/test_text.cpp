@@ -88,8 +88,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString() << QString() << QByteArray();
         QTest::newRow("mixed widths") << QStringLiteral("高砂5丁目ｻﾝ") << QStringLiteral("高砂5丁目ｻﾝ")
                                       << QByteArray("\x02\x02\x01\x02\x02\x01\x01");
-        QTest::newRow("unencodable as one ?") << QStringLiteral("A😀駅") << QStringLiteral("A?駅")
-                                              << QByteArray("\x01\x01\x02");
+        QTest::newRow("unencodable as one ?")
+            << QStringLiteral("A😀駅") << QStringLiteral("A?駅") << QByteArray("\x01\x01\x02");
     }
     void characters_splitsWithByteWidths()
     {
