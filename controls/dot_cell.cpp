@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 
 namespace DotCell {
 
@@ -84,7 +85,9 @@ Scratch::Scratch() : m_image(kScratchSize, kScratchSize, QImage::Format_RGB32), 
 
 void Scratch::clear()
 {
-    m_image.fill(Qt::white);
+    if (!m_clean)
+        m_image.fill(Qt::white);
+    m_clean = true;
     m_printTop = 0;
 }
 
@@ -126,6 +129,17 @@ void Scratch::print(const QString& text)
 {
     if (text.isEmpty())
         return;
+    const bool wasClean = m_clean;
+    m_clean = false;
+    PrintKey key;
+    if (wasClean) {
+        key = {text, m_face, m_pointSize, m_bold, m_printTop};
+        const auto kept = m_printed.constFind(key);
+        if (kept != m_printed.cend()) {
+            std::memcpy(m_image.bits(), kept->constBits(), static_cast<size_t>(m_image.sizeInBytes()));
+            return;
+        }
+    }
     if (m_fontStale) {
         m_font = font();
         m_ascent = QFontMetrics(m_font).ascent();
@@ -138,6 +152,12 @@ void Scratch::print(const QString& text)
     painter.setPen(Qt::black);
     // The top of the character cell at the print row, as a printed text line sits.
     painter.drawText(QPoint(0, m_printTop + m_ascent), text);
+    painter.end();
+    if (wasClean) {
+        if (m_printed.size() >= kMaxPrinted)
+            m_printed.clear();
+        m_printed.insert(std::move(key), m_image.copy());
+    }
 }
 
 void stampDots(QImage& strip, int x, int y, const QImage& scratch, QRgb color)
@@ -151,23 +171,22 @@ void stampDots(QImage& strip, int x, int y, const QImage& scratch, QRgb color)
     const int cols = std::min(source.width(), kScratchSize);
     const int rows = std::min(source.height(), kScratchSize);
     const QRgb dot = color | 0xFF000000u;
+    // One detach of the strip, then plain row pointers.
+    uchar* const bits = strip.bits();
+    const qsizetype stride = strip.bytesPerLine();
+    const int width = strip.width();
+    const int height = strip.height();
     for (int j = 0; j < rows; ++j) {
         const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(j));
+        const int top = y + kDotPitch * j;
         for (int i = 0; i < cols; ++i) {
             if ((line[i] & 0x00FFFFFFu) != 0)
                 continue;
             const int left = x + kDotPitch * i;
-            const int top = y + kDotPitch * j;
-            for (int dy = 0; dy < kDotSize; ++dy) {
-                const int row = top + dy;
-                if (row < 0 || row >= strip.height())
-                    continue;
-                auto* out = reinterpret_cast<QRgb*>(strip.scanLine(row));
-                for (int dx = 0; dx < kDotSize; ++dx) {
-                    const int col = left + dx;
-                    if (col >= 0 && col < strip.width())
-                        out[col] = dot;
-                }
+            for (int row = std::max(top, 0); row < std::min(top + kDotSize, height); ++row) {
+                auto* out = reinterpret_cast<QRgb*>(bits + stride * row);
+                for (int col = std::max(left, 0); col < std::min(left + kDotSize, width); ++col)
+                    out[col] = dot;
             }
         }
     }

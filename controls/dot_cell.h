@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QString>
 
@@ -41,6 +42,8 @@ public:
     /// White again; the print position returns to the top.
     void clear();
     /// Prints the text in black, its character cell's top at the print row, from the left edge.
+    /// What a text printed on the clean surface looks like is kept, so printing it again in the
+    /// same face, size, weight and row only copies the pixels.
     void print(const QString& text);
 
     void setFace(const QString& faceName);
@@ -57,7 +60,25 @@ public:
     const QImage& image() const { return m_image; }
 
 private:
+    struct PrintKey
+    {
+        QString text;
+        QString face;
+        qreal points = 0;
+        bool bold = false;
+        int top = 0;
+        bool operator==(const PrintKey&) const = default;
+        friend size_t qHash(const PrintKey& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.text, key.face, key.points, key.bold, key.top);
+        }
+    };
+    // Enough for every character of a route's names in the faces and sizes in use.
+    static constexpr qsizetype kMaxPrinted = 4096;
+
     QImage m_image;
+    bool m_clean = false; // the constructor's clear() fills the new image
+    QHash<PrintKey, QImage> m_printed;
     QString m_face;
     qreal m_pointSize = 14.25;
     bool m_bold = false;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 
 namespace {
 
@@ -46,6 +47,74 @@ void BM_SetChimeiWithTsugiwa(benchmark::State& state)
     benchmark::DoNotOptimize(control.stripImage().constBits());
 }
 BENCHMARK(BM_SetChimeiWithTsugiwa)->Unit(benchmark::kMicrosecond);
+
+// A name of exactly `cells` cells, real stop names one after another (half-width characters before
+// kanji among them), so every cell prints a character.
+QString nameOfCells(int cells)
+{
+    static const QString names = QStringLiteral("高砂5丁目NHK前中央バスターミナル1号公園入口ｻﾝﾗｲｽﾞ通り国道12号絵鞆2丁目");
+    QString name;
+    int count = 0;
+    while (count < cells) {
+        const ChimeiLayout::NameCells part = ChimeiLayout::nameCells(names);
+        for (const QString& cell : part.texts) {
+            if (count++ == cells)
+                break;
+            name += cell;
+        }
+    }
+    return name;
+}
+
+// A whole SetChimei of a long name: cutting it into cells and drawing every cell. The cost per cell
+// should not grow with the name.
+void BM_SetChimeiCells(benchmark::State& state)
+{
+    const int cells = static_cast<int>(state.range(0));
+    const QString name = nameOfCells(cells);
+    ChimeiCtl_DX control;
+    for (auto _ : state)
+        control.SetChimei(name);
+    control.stopScroll();
+    benchmark::DoNotOptimize(control.stripImage().constBits());
+    state.counters["cells"] = cells;
+    state.counters["per_cell"] =
+        benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SetChimeiCells)->Arg(8)->Arg(64)->Arg(606)->Unit(benchmark::kMicrosecond);
+
+// The same on a new control, whose scratch surface has printed nothing yet: every character is
+// printed afresh, as on the first showing of a route's names.
+void BM_SetChimeiCellsFirstTime(benchmark::State& state)
+{
+    const int cells = static_cast<int>(state.range(0));
+    const QString name = nameOfCells(cells);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto control = std::make_unique<ChimeiCtl_DX>();
+        state.ResumeTiming();
+        control->SetChimei(name);
+        benchmark::DoNotOptimize(control->stripImage().constBits());
+        state.PauseTiming();
+        control.reset();
+        state.ResumeTiming();
+    }
+    state.counters["per_cell"] =
+        benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SetChimeiCellsFirstTime)->Arg(8)->Arg(606)->Unit(benchmark::kMicrosecond);
+
+// Cutting a name into cells alone.
+void BM_NameCells(benchmark::State& state)
+{
+    const int cells = static_cast<int>(state.range(0));
+    const QString name = nameOfCells(cells);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ChimeiLayout::nameCells(name));
+    state.counters["per_cell"] =
+        benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_NameCells)->Arg(8)->Arg(606)->Unit(benchmark::kMicrosecond);
 
 double processCpuSeconds()
 {

@@ -142,6 +142,46 @@ private Q_SLOTS:
         QVERIFY(black > 10);
     }
 
+    // A print kept from before gives the pixels a fresh print gives, for each face, size, weight
+    // and row it was printed in; a print over ink is no kept print.
+    void printAgain_givesTheFreshPrint()
+    {
+        const auto fresh = [](const QString& face, qreal points, bool bold, int top, const QString& text) {
+            DotCell::Scratch scratch;
+            scratch.setFace(face);
+            scratch.setPointSize(points);
+            scratch.setBold(bold);
+            scratch.setPrintTop(top);
+            scratch.print(text);
+            return scratch.image();
+        };
+        DotCell::Scratch scratch;
+        for (int round = 0; round < 2; ++round)
+            for (const QString& face : {DotCell::gothicFace(), DotCell::minchoFace()})
+                for (const bool bold : {false, true})
+                    for (const int top : {0, 4})
+                        for (const QString& text : {QStringLiteral("は"), QStringLiteral("NH")}) {
+                            scratch.clear();
+                            scratch.setFace(face);
+                            scratch.setPointSize(top ? 12 : 14);
+                            scratch.setBold(bold);
+                            scratch.setPrintTop(top);
+                            scratch.print(text);
+                            QCOMPARE(scratch.image(), fresh(face, top ? 12 : 14, bold, top, text));
+                        }
+        // Two prints on one surface overlay.
+        scratch.clear();
+        scratch.print(QStringLiteral("N"));
+        scratch.print(QStringLiteral("H"));
+        QImage both = fresh(scratch.face(), scratch.pointSize(), scratch.bold(), 0, QStringLiteral("N"));
+        const QImage h = fresh(scratch.face(), scratch.pointSize(), scratch.bold(), 0, QStringLiteral("H"));
+        for (int y = 0; y < both.height(); ++y)
+            for (int x = 0; x < both.width(); ++x)
+                if (h.pixel(x, y) == 0xFF000000u)
+                    both.setPixel(x, y, 0xFF000000u);
+        QCOMPARE(scratch.image(), both);
+    }
+
     // A 19-pixel face printed at the top fills the 18 × 18 cell: a full-width kanji's ink reaches
     // close to every edge and no row of it is lost at the top.
     void fullWidthGlyph_fillsTheCell_data()
