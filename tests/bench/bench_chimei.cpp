@@ -52,7 +52,8 @@ BENCHMARK(BM_SetChimeiWithTsugiwa)->Unit(benchmark::kMicrosecond);
 // kanji among them), so every cell prints a character.
 QString nameOfCells(int cells)
 {
-    static const QString names = QStringLiteral("高砂5丁目NHK前中央バスターミナル1号公園入口ｻﾝﾗｲｽﾞ通り国道12号絵鞆2丁目");
+    static const QString names =
+        QStringLiteral("高砂5丁目NHK前中央バスターミナル1号公園入口ｻﾝﾗｲｽﾞ通り国道12号絵鞆2丁目");
     QString name;
     int count = 0;
     while (count < cells) {
