@@ -34,6 +34,9 @@ constexpr qreal kCellPoints = 14.0;
 constexpr qreal kSmallHaPoints = 12.0;
 constexpr int kSmallHaTop = 4;
 
+// The longest the frame timer sleeps; it then looks at the clock again.
+constexpr int64_t kMaxFrameWaitMs = 1000;
+
 class Bag
 {
 public:
@@ -110,7 +113,7 @@ ChimeiCtl_DX::ChimeiCtl_DX(QWidget* parent) : QWidget(parent), m_clock(steadyClo
     resize(sizeHint());
     clearStrip(kFrameWidth);
     m_frameTimer.setTimerType(Qt::PreciseTimer);
-    m_frameTimer.setInterval(16);
+    m_frameTimer.setSingleShot(true);
     connect(&m_frameTimer, &QTimer::timeout, this, &ChimeiCtl_DX::advanceFrame);
 }
 
@@ -141,6 +144,7 @@ void ChimeiCtl_DX::setSpeed(int16_t speed)
     if (m_motion) {
         m_motion->advanceTo(m_clock());
         m_motion->setSpeed(m_speed);
+        scheduleFrame(false);
     }
     markChanged(QStringLiteral("Speed"));
 }
@@ -151,6 +155,7 @@ void ChimeiCtl_DX::setScrollStartWait(int32_t milliseconds)
     if (m_motion) {
         m_motion->advanceTo(m_clock());
         m_motion->setStartWait(m_scrollStartWait);
+        scheduleFrame(false);
     }
     markChanged(QStringLiteral("ScrollStartWait"));
 }
@@ -309,6 +314,7 @@ void ChimeiCtl_DX::ReadProperties(const QVariantMap& values)
         m_motion->advanceTo(m_clock());
         m_motion->setSpeed(m_speed);
         m_motion->setStartWait(m_scrollStartWait);
+        scheduleFrame(false);
     }
 }
 
@@ -360,6 +366,7 @@ QRect ChimeiCtl_DX::advanceFrame()
     m_motion->advanceTo(m_clock());
     const int before = m_stripLeft;
     placeStrip(m_motion->leftPixel());
+    scheduleFrame(m_stripLeft != before);
     if (m_stripLeft == before)
         return {};
     return stripRect(before).united(stripRect(m_stripLeft)).intersected(rect());
@@ -388,13 +395,24 @@ void ChimeiCtl_DX::startScroll()
     m_motion.emplace(kFrameWidth, m_strip.width(), m_speed, m_scrollStartWait, m_clock());
     placeStrip(m_motion->leftPixel());
 
-    // Repaint at the display's rate; the clock, not the timer, sets the pace. The interval is rounded
-    // down (60 Hz gives 16 ms, not 17), so a slow name that moves a pixel every 40 ms is still
-    // painted within 3 frames = 48 ms of its move.
+    // Frames at the display's rate at most; the clock, not the timer, sets the pace. The interval is
+    // rounded down (60 Hz gives 16 ms, not 17).
     const QScreen* display = screen();
     const qreal hz = display ? display->refreshRate() : 0.0;
-    m_frameTimer.setInterval(hz >= 1.0 ? std::clamp(static_cast<int>(1000.0 / hz), 4, 50) : 16);
-    m_frameTimer.start();
+    m_frameInterval = hz >= 1.0 ? std::clamp(static_cast<int>(1000.0 / hz), 4, 50) : 16;
+    scheduleFrame(true);
+}
+
+void ChimeiCtl_DX::scheduleFrame(bool moved)
+{
+    if (!m_motion)
+        return;
+    // A strip that moves a pixel or more a frame is placed every frame. A slower one is placed the
+    // moment its next pixel is due, so its moves are painted evenly spaced (a pixel every 40 ms at
+    // Speed 5, not 32 or 48 ms on a frame grid) and the timer sleeps through a pause between passes.
+    const int64_t untilNs = (m_motion->nextPixelChange() - m_clock()).count();
+    const int64_t untilMs = std::clamp<int64_t>((untilNs + 999'999) / 1'000'000, 1, kMaxFrameWaitMs);
+    m_frameTimer.start(static_cast<int>(moved ? std::max<int64_t>(untilMs, m_frameInterval) : untilMs));
 }
 
 void ChimeiCtl_DX::placeStrip(int left)

@@ -104,8 +104,10 @@ public:
     /// One frame of the scroll: places the strip from the clock and invalidates what moved, which it
     /// returns (empty when nothing moved). The frame timer calls it; tests call it with a fake clock.
     QRect advanceFrame();
-    /// Interval of the frame timer in milliseconds.
-    int frameInterval() const { return m_frameTimer.interval(); }
+    /// Shortest interval between frames in milliseconds: the display's frame time.
+    int frameInterval() const { return m_frameInterval; }
+    /// Milliseconds until the frame timer places the strip next; −1 when it is not running.
+    int nextFrameIn() const { return m_frameTimer.isActive() ? m_frameTimer.interval() : -1; }
 
     QSize sizeHint() const override;
 
@@ -115,6 +117,8 @@ protected:
 private:
     void clearStrip(int width);
     void startScroll();
+    /// Sets the frame timer for the next frame; `moved` when this frame moved the strip.
+    void scheduleFrame(bool moved);
     void placeStrip(int left);
     QRect stripRect(int left) const;
     void markChanged(const QString& name) { m_changed.insert(name); }
@@ -139,5 +143,6 @@ private:
     MonotonicClock m_clock;
     std::optional<ScrollMotion> m_motion;
     QTimer m_frameTimer;
+    int m_frameInterval = 16;
     QSet<QString> m_changed;
 };

@@ -54,6 +54,16 @@ int ScrollMotion::leftPixel() const
     return static_cast<int>(floorDiv(m_left + kUnits / 2, kUnits));
 }
 
+std::chrono::nanoseconds ScrollMotion::nextPixelChange() const
+{
+    // Step j from the next one shows m_pos + fraction − j·stepUnits; the pixel shown changes once
+    // that falls below the pixel's rounding edge.
+    const int64_t edge = int64_t{leftPixel()} * kUnits - kUnits / 2;
+    const int64_t j = floorDiv(m_pos + m_fraction - edge, stepUnits()) + 1;
+    const int64_t steps = std::min(std::max<int64_t>(j, 1), stepsToPassEnd());
+    return std::chrono::nanoseconds(m_nextStepNs + (steps - 1) * kStepNs);
+}
+
 int64_t ScrollMotion::stepsToPassEnd() const
 {
     // Step j shows m_pos − j·whole − (j − 1)·fraction; the pass ends at the first step that puts

@@ -33,6 +33,9 @@ public:
     int leftPixel() const;
     /// True while the window waits between passes.
     bool pausing() const { return m_pausing; }
+    /// The clock reading at which leftPixel() next changes (a pass's end included), the speed and
+    /// wait as they are now.
+    std::chrono::nanoseconds nextPixelChange() const;
 
 private:
     // Positions are kept in 1/200 pixel, where every step distance is a whole number.

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The stop-name display: one dot cell, whole names, and a long scroll on the real event loop.
 #include "controls/chimei.h"
+#include "controls/chimei_layout.h"
+
+#include "bench_targets.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -195,10 +198,29 @@ BENCHMARK(BM_ScrollRun)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    using BenchTargets::Target;
+    return BenchTargets::run(
+        argc, argv,
+        {Target{.benchmark = "BM_SetChimeiCells/606", .atMost = 1000, .label = "SetChimei of 606 cells, µs"},
+         Target{.benchmark = "BM_SetChimeiCells/8",
+                .measure = "per_cell",
+                .microseconds = true,
+                .label = "SetChimei per cell at 8 cells, µs"},
+         Target{.benchmark = "BM_SetChimeiCells/606",
+                .measure = "per_cell",
+                .microseconds = true,
+                .label = "SetChimei per cell at 606 cells, µs"},
+         Target{.benchmark = "BM_SetChimeiCells/606",
+                .measure = "per_cell",
+                .atMost = 1.5,
+                .per = "BM_SetChimeiCells/8",
+                .label = "per cell, 606 cells against 8"},
+         Target{.benchmark = "BM_SetChimeiCellsFirstTime/606",
+                .measure = "per_cell",
+                .microseconds = true,
+                .label = "first showing per cell at 606 cells, µs"},
+         Target{.benchmark = "BM_SetChimeiCellsFirstTime/8",
+                .measure = "per_cell",
+                .microseconds = true,
+                .label = "first showing per cell at 8 cells, µs"}});
 }

@@ -205,7 +205,74 @@ private Q_SLOTS:
         QCOMPARE(motion.leftPixel(), 431);
     }
 
+    // The moment the shown pixel next changes is the first step, found by stepping millisecond by
+    // millisecond, that shows another pixel: within a pass, at a pass's end and after a pause.
+    void nextPixelChange_isTheFirstStepThatShowsAnotherPixel_data()
+    {
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<int>("wait");
+        QTest::addColumn<double>("fromMs");
+        QTest::newRow("5 at start") << 5 << 1500 << 0.0;
+        QTest::newRow("5 between pixels") << 5 << 1500 << 1033.0;
+        QTest::newRow("1 at start") << 1 << 0 << 0.0;
+        QTest::newRow("37 late in a pass") << 37 << 200 << 24000.0;
+        QTest::newRow("200 at start") << 200 << 1500 << 0.0;
+        QTest::newRow("200 at the pass end") << 200 << 1500 << 458.0;
+        QTest::newRow("200 in the pause") << 200 << 1500 << 700.0;
+        QTest::newRow("2000 in a later pass") << 2000 << 10 << 5000.0;
+    }
+    void nextPixelChange_isTheFirstStepThatShowsAnotherPixel()
+    {
+        QFETCH(int, speed);
+        QFETCH(int, wait);
+        QFETCH(double, fromMs);
+        ScrollMotion motion(432, 486, speed, wait, 0ns);
+        motion.advanceTo(ms(fromMs));
+        const nanoseconds predicted = motion.nextPixelChange();
+        QVERIFY(predicted > ms(fromMs));
+
+        ScrollMotion stepped = motion;
+        const int pixel = stepped.leftPixel();
+        double t = fromMs;
+        while (stepped.leftPixel() == pixel && t < fromMs + 5000)
+            stepped.advanceTo(ms(++t));
+        QCOMPARE(predicted, ms(t));
+    }
+
     // The control.
+
+    // A strip slower than a pixel a frame is placed when its pixel is due; a fast one every frame;
+    // through the pause between passes the timer sleeps.
+    void frameTimer_wakesWhenThePixelIsDue()
+    {
+        FakeClock clock;
+        ChimeiCtl_DX control;
+        control.setClock(clock.clock());
+        control.SetChimei(kNineCells); // Speed 5: a pixel every 40 ms, the first at 21 ms
+        QCOMPARE(control.nextFrameIn(), 21);
+        clock.set(21);
+        control.advanceFrame();
+        QCOMPARE(control.stripLeft(), 431);
+        QCOMPARE(control.nextFrameIn(), 40);
+        clock.set(40); // a timer a little early: wait for the rest only
+        control.advanceFrame();
+        QCOMPARE(control.nextFrameIn(), 21);
+
+        control.setSpeed(200);
+        QCOMPARE(control.nextFrameIn(), 1);
+        clock.set(62);
+        control.advanceFrame();
+        QCOMPARE(control.nextFrameIn(), control.frameInterval());
+
+        control.setScrollStartWait(3000);
+        clock.set(600);
+        control.advanceFrame(); // the pass has ended: the strip waits at the right edge
+        QCOMPARE(control.stripLeft(), 432);
+        QCOMPARE(control.nextFrameIn(), 1000);
+
+        control.SetChimei(QStringLiteral("駅"));
+        QCOMPARE(control.nextFrameIn(), -1);
+    }
 
     void scroll_placesTheStripFromTheClock()
     {

@@ -1,0 +1,317 @@
+// SPDX-License-Identifier: MIT
+// What the user gets on an X server: the offscreen benchmarks' work through a real paint of the
+// program's own windows on the xcb platform (a digit, an eight-cell name, DispData with the whole
+// display window), each ended by a round trip so the server has drawn it, and a scroll run that
+// reports its CPU load, its worst frame gap and the speed measured on the screen against the
+// expected one. scripts/bench runs it on an Xvfb of its own.
+#include "controls/chimei.h"
+#include "controls/degit.h"
+#include "core/app_windows.h"
+#include "core/fare_table.h"
+#include "core/main_window.h"
+#include "core/operator_panel.h"
+#include "platform/media.h"
+#include "platform/message_box.h"
+#include "platform/speech.h"
+
+#include "bench_targets.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <optional>
+
+namespace {
+
+/// The sound channels are not part of what is measured.
+class SilentMedia final : public MediaPlayer
+{
+public:
+    bool isAvailable() const override { return true; }
+    bool open(const QString&, MediaType, const QString&) override { return true; }
+    bool openPcm(const PcmBuffer&, const QString&) override { return true; }
+    bool play(const QString&, PlayMode) override { return true; }
+    void stop(const QString&) override {}
+    void close(const QString&) override {}
+    void closeAll() override {}
+    bool isPlaying(const QString&) const override { return false; }
+    bool isWaiting() const override { return false; }
+};
+
+/// The program's three windows, started as the program starts them, without a settings file.
+struct Program
+{
+    Program()
+        : windows(media, [] { return std::unique_ptr<SpeechEngine>(std::make_unique<NullSpeechEngine>()); })
+    {
+        windows.setSettingsStore(nullptr);
+        windows.setEndProgram([] {});
+        windows.start();
+    }
+    SilentMedia media;
+    AppWindows windows;
+};
+
+Program* g_program = nullptr;
+xcb_connection_t* g_connection = nullptr;
+
+/// Waits until the X server has handled every request sent so far (one round trip, no event
+/// processing of our own).
+void serverRoundTrip()
+{
+    xcb_connection_t* connection = g_connection;
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+/// Paints the widget into its window now and waits until the X server has drawn it.
+void paintNow(QWidget& widget)
+{
+    widget.repaint();
+    serverRoundTrip();
+}
+
+/// Real stop names: kanji, kana, half-width characters before kanji, half-width katakana.
+const std::array<QString, 10> kStopNames{
+    QStringLiteral("高砂5丁目"),      QStringLiteral("NHK前"),          QStringLiteral("1号公園入口"),
+    QStringLiteral("国道12号"),       QStringLiteral("ｻﾝﾗｲｽﾞ通り"),     QStringLiteral("中央バスターミナル"),
+    QStringLiteral("市役所前"),       QStringLiteral("絵鞆2丁目"),      QStringLiteral("新宿駅西口広場前"),
+    QStringLiteral("県立病院南口")};
+
+void BM_DegitRedrawPainted(benchmark::State& state)
+{
+    Form1& form = g_program->windows.form1();
+    form.ChimeiCtl().stopScroll();
+    Q_Degit& digit = form.Degit(1);
+    static constexpr std::array<int16_t, 8> fares{170, 190, 210, 1230, 450, -1, 0, 980};
+    size_t i = 0;
+    for (auto _ : state) {
+        digit.setValue(fares[i++ % fares.size()]);
+        paintNow(digit);
+    }
+}
+BENCHMARK(BM_DegitRedrawPainted)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_SetChimeiEightCellsPainted(benchmark::State& state)
+{
+    ChimeiCtl_DX& chimei = g_program->windows.form1().ChimeiCtl();
+    chimei.setTsugiwaMode(0);
+    const std::array<QString, 2> names{QStringLiteral("新宿駅西口広場前"), QStringLiteral("県立病院南口前")};
+    size_t i = 0;
+    for (auto _ : state) {
+        chimei.SetChimei(names[i++ % names.size()]);
+        paintNow(chimei);
+    }
+}
+BENCHMARK(BM_SetChimeiEightCellsPainted)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+/// A 301-stop route: real names, a fare rising with every stop.
+void loadRoute301(RouteState& route)
+{
+    QList<FareStop> stops(FareTable::kRecordCount);
+    for (int k = 0; k < FareTable::kRecordCount; ++k) {
+        stops[k].Name = kStopNames[static_cast<size_t>(k) % kStopNames.size()];
+        stops[k].TicketNumber = static_cast<int16_t>(k + 1);
+        for (int i = 0; i < FareStop::kFareCount; ++i)
+            stops[k].Fares[static_cast<size_t>(i)] = static_cast<int16_t>(170 + 10 * (k > i ? k - i : 0));
+    }
+    DataIo::StoreStops(route.Table, stops);
+    route.RouteNumber = QStringLiteral("1");
+    route.SectionNumber = 1;
+    route.StopCount = FareTable::kRecordCount;
+}
+
+void BM_DispData301Painted(benchmark::State& state)
+{
+    AppWindows& windows = g_program->windows;
+    loadRoute301(windows.route());
+    Form1& form = windows.form1();
+    int16_t n = 1;
+    for (auto _ : state) {
+        windows.ctl().DispData(n);
+        paintNow(form);
+        n = static_cast<int16_t>(n % FareTable::kRecordCount + 1);
+    }
+    form.ChimeiCtl().stopScroll();
+}
+BENCHMARK(BM_DispData301Painted)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+double processCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+/// CPU seconds the X server has used, when scripts/bench says which process it is.
+std::optional<double> serverCpuSeconds()
+{
+    const QByteArray pid = qgetenv("KARIO_XSERVER_PID");
+    if (pid.isEmpty())
+        return std::nullopt;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return std::nullopt;
+    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return (fields[11].toDouble() + fields[12].toDouble()) / ticks;
+}
+
+/// Watches the control's paints: the worst gap between two, and the distance the strip moved
+/// over the time it moved (a pass's jump back to the right edge is left out).
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(const ChimeiCtl_DX& control) : m_control(control) { m_clock.start(); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const qint64 now = m_clock.nsecsElapsed();
+            const int left = m_control.stripLeft();
+            if (m_last >= 0) {
+                m_worst = std::max(m_worst, now - m_last);
+                if (left < m_lastLeft) {
+                    m_distance += m_lastLeft - left;
+                    m_movingNs += now - m_last;
+                }
+            }
+            m_last = now;
+            m_lastLeft = left;
+            ++m_frames;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    double worstMs() const { return static_cast<double>(m_worst) / 1e6; }
+    qint64 frames() const { return m_frames; }
+    double pixelsPerSecond() const { return m_movingNs > 0 ? static_cast<double>(m_distance) * 1e9 / m_movingNs : 0; }
+
+private:
+    const ChimeiCtl_DX& m_control;
+    QElapsedTimer m_clock;
+    qint64 m_last = -1;
+    int m_lastLeft = 0;
+    qint64 m_worst = 0;
+    qint64 m_frames = 0;
+    qint64 m_distance = 0;
+    qint64 m_movingNs = 0;
+};
+
+// A nine-cell name on the display window scrolling for the given seconds at the given Speed. At
+// Speed 200 the strip moves two pixels a millisecond, so every frame paints; at Speed 5 a pixel
+// takes 40 ms, which is the gap between paints a slow name needs.
+void BM_ScrollRunPainted(benchmark::State& state)
+{
+    const int seconds = static_cast<int>(state.range(0));
+    const auto speed = static_cast<int16_t>(state.range(1));
+    ChimeiCtl_DX& control = g_program->windows.form1().ChimeiCtl();
+    for (auto _ : state) {
+        control.setTsugiwaMode(0);
+        control.setSpeed(speed);
+        control.setScrollStartWait(0);
+        PaintWatch watch(control);
+        control.installEventFilter(&watch);
+        QEventLoop loop;
+        QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        const double cpuBefore = processCpuSeconds();
+        const std::optional<double> serverBefore = serverCpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        control.SetChimei(QStringLiteral("中央バスターミナル"));
+        loop.exec();
+        const double elapsed = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+        const double cpu = processCpuSeconds() - cpuBefore;
+        const std::optional<double> serverAfter = serverCpuSeconds();
+        control.stopScroll();
+        control.removeEventFilter(&watch);
+
+        // One step a millisecond, each Speed / 200 + Speed \ 200 pixels.
+        const double expected = 1000.0 * (speed / 200.0 + static_cast<double>(speed / 200));
+        state.counters["cpu_percent_of_core"] = 100.0 * cpu / elapsed;
+        if (serverBefore && serverAfter)
+            state.counters["xserver_cpu_percent"] = 100.0 * (*serverAfter - *serverBefore) / elapsed;
+        state.counters["worst_frame_gap_ms"] = watch.worstMs();
+        state.counters["paints_per_s"] = static_cast<double>(watch.frames()) / elapsed;
+        state.counters["px_per_s"] = watch.pixelsPerSecond();
+        state.counters["expected_px_per_s"] = expected;
+        state.counters["speed_ratio"] = watch.pixelsPerSecond() / expected;
+    }
+}
+BENCHMARK(BM_ScrollRunPainted)
+    ->Args({10, 200})
+    ->Args({10, 5})
+    ->ArgNames({"seconds", "speed"})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "bench_paint_xcb needs an X server: DISPLAY is not set (scripts/bench starts Xvfb)\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    const auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr) {
+        std::fprintf(stderr, "bench_paint_xcb needs the xcb platform\n");
+        return 2;
+    }
+    g_connection = x11->connection();
+    MsgBox::beginTestMode();
+    Program program;
+    g_program = &program;
+    QGuiApplication::sync();
+
+    using BenchTargets::Target;
+    const std::string fast = "BM_ScrollRunPainted/seconds:10/speed:200/iterations:1/real_time";
+    const std::string slow = "BM_ScrollRunPainted/seconds:10/speed:5/iterations:1/real_time";
+    const int status = BenchTargets::run(
+        argc, argv,
+        {Target{.benchmark = "BM_DegitRedrawPainted/real_time", .atMost = 200, .label = "digit redraw with paint, µs"},
+         Target{.benchmark = "BM_SetChimeiEightCellsPainted/real_time",
+                .atMost = 2000,
+                .label = "eight-cell name with paint, µs"},
+         Target{.benchmark = "BM_DispData301Painted/real_time",
+                .atMost = 2000,
+                .label = "DispData, 301-stop route, display repainted, µs"},
+         Target{.benchmark = fast, .measure = "cpu_percent_of_core", .atMost = 5, .label = "scroll at 200: CPU % of a core"},
+         Target{.benchmark = fast, .measure = "xserver_cpu_percent", .label = "scroll at 200: X server CPU %"},
+         Target{.benchmark = fast, .measure = "worst_frame_gap_ms", .atMost = 50, .label = "scroll at 200: worst frame gap, ms"},
+         Target{.benchmark = fast,
+                .measure = "speed_ratio",
+                .atMost = 1.05,
+                .atLeast = 0.95,
+                .label = "scroll at 200: measured / expected speed"},
+         Target{.benchmark = slow, .measure = "cpu_percent_of_core", .atMost = 5, .label = "scroll at 5: CPU % of a core"},
+         Target{.benchmark = slow, .measure = "xserver_cpu_percent", .label = "scroll at 5: X server CPU %"},
+         Target{.benchmark = slow, .measure = "worst_frame_gap_ms", .atMost = 50, .label = "scroll at 5: worst frame gap, ms"},
+         Target{.benchmark = slow,
+                .measure = "speed_ratio",
+                .atMost = 1.05,
+                .atLeast = 0.95,
+                .label = "scroll at 5: measured / expected speed"}});
+    MsgBox::endTestMode();
+    return status;
+}

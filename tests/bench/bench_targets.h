@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: MIT
+// Targets of a benchmark program: after the usual console table, each target is printed with the
+// measured figure and whether it was met, and the program's exit status tells scripts/bench.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace BenchTargets {
+
+/// One figure and its limit. `measure` is "time" (real time per iteration, in microseconds) or the
+/// name of a counter; a counter of seconds (a time per cell) is shown in microseconds when
+/// `microseconds` is set. With `per` set, the figure is the ratio of two benchmarks' figures.
+struct Target
+{
+    std::string benchmark;
+    std::string measure = "time";
+    double atMost = INFINITY;
+    double atLeast = -INFINITY;
+    std::string per;
+    bool microseconds = false;
+    std::string label;
+};
+
+class Reporter : public benchmark::ConsoleReporter
+{
+public:
+    explicit Reporter(std::vector<Target> targets) : ConsoleReporter(OO_Tabular), m_targets(std::move(targets)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            auto& figures = m_figures[run.benchmark_name()];
+            figures["time"] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6;
+            for (const auto& [name, counter] : run.counters)
+                figures[name] = counter.value;
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (m_targets.empty())
+            return;
+        std::printf("\nTargets\n");
+        for (const Target& target : m_targets) {
+            double value = 0;
+            if (!figure(target.benchmark, target, value)) {
+                std::printf("  %-58s not run\n", describe(target).c_str());
+                continue;
+            }
+            if (!target.per.empty()) {
+                double base = 0;
+                if (!figure(target.per, target, base) || base == 0) {
+                    std::printf("  %-58s not run\n", describe(target).c_str());
+                    continue;
+                }
+                value /= base;
+            }
+            const bool met = value <= target.atMost && value >= target.atLeast;
+            const bool shownOnly = !std::isfinite(target.atMost) && !std::isfinite(target.atLeast);
+            m_missed += met ? 0 : 1;
+            std::printf("  %-58s %10.3f  %s\n", describe(target).c_str(), value,
+                        shownOnly ? "" : (limits(target) + (met ? " met" : " MISSED")).c_str());
+        }
+        std::fflush(stdout);
+    }
+
+    int missed() const { return m_missed; }
+
+private:
+    bool figure(const std::string& benchmark, const Target& target, double& value) const
+    {
+        const auto run = m_figures.find(benchmark);
+        if (run == m_figures.end())
+            return false;
+        const auto found = run->second.find(target.measure);
+        if (found == run->second.end())
+            return false;
+        value = found->second * (target.microseconds ? 1e6 : 1.0);
+        return true;
+    }
+
+    static std::string describe(const Target& target)
+    {
+        if (!target.label.empty())
+            return target.label;
+        std::string text = target.benchmark + " " + target.measure;
+        if (!target.per.empty())
+            text += " / " + target.per;
+        return text;
+    }
+
+    static std::string limits(const Target& target)
+    {
+        char text[64];
+        if (std::isfinite(target.atLeast) && std::isfinite(target.atMost))
+            std::snprintf(text, sizeof text, "(%.3g … %.3g)", target.atLeast, target.atMost);
+        else if (std::isfinite(target.atMost))
+            std::snprintf(text, sizeof text, "(≤ %.3g)", target.atMost);
+        else
+            std::snprintf(text, sizeof text, "(≥ %.3g)", target.atLeast);
+        return text;
+    }
+
+    std::vector<Target> m_targets;
+    std::map<std::string, std::map<std::string, double>> m_figures;
+    int m_missed = 0;
+};
+
+/// Runs the benchmarks asked for on the command line and checks the targets; 1 when one is missed.
+inline int run(int& argc, char** argv, std::vector<Target> targets)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    Reporter reporter(std::move(targets));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.missed() == 0 ? 0 : 1;
+}
+
+} // namespace BenchTargets
