@@ -198,29 +198,14 @@ BENCHMARK(BM_ScrollRun)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    using BenchTargets::Target;
-    return BenchTargets::run(
-        argc, argv,
-        {Target{.benchmark = "BM_SetChimeiCells/606", .atMost = 1000, .label = "SetChimei of 606 cells, µs"},
-         Target{.benchmark = "BM_SetChimeiCells/8",
-                .measure = "per_cell",
-                .microseconds = true,
-                .label = "SetChimei per cell at 8 cells, µs"},
-         Target{.benchmark = "BM_SetChimeiCells/606",
-                .measure = "per_cell",
-                .microseconds = true,
-                .label = "SetChimei per cell at 606 cells, µs"},
-         Target{.benchmark = "BM_SetChimeiCells/606",
-                .measure = "per_cell",
-                .atMost = 1.5,
-                .per = "BM_SetChimeiCells/8",
-                .label = "per cell, 606 cells against 8"},
-         Target{.benchmark = "BM_SetChimeiCellsFirstTime/606",
-                .measure = "per_cell",
-                .microseconds = true,
-                .label = "first showing per cell at 606 cells, µs"},
-         Target{.benchmark = "BM_SetChimeiCellsFirstTime/8",
-                .measure = "per_cell",
-                .microseconds = true,
-                .label = "first showing per cell at 8 cells, µs"}});
+    using namespace BenchTargets;
+    return run(argc, argv,
+               {atMost("SetChimei of 606 cells, µs", "BM_SetChimeiCells/606", 1000),
+                shown("SetChimei per cell at 8 cells, µs", "BM_SetChimeiCells/8", "per_cell", true),
+                shown("SetChimei per cell at 606 cells, µs", "BM_SetChimeiCells/606", "per_cell", true),
+                ratioAtMost("per cell, 606 cells against 8", "BM_SetChimeiCells/606", "BM_SetChimeiCells/8",
+                            "per_cell", 1.5),
+                shown("first showing per cell at 8 cells, µs", "BM_SetChimeiCellsFirstTime/8", "per_cell", true),
+                shown("first showing per cell at 606 cells, µs", "BM_SetChimeiCellsFirstTime/606", "per_cell",
+                      true)});
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace BenchTargets {
@@ -26,6 +27,41 @@ struct Target
     bool microseconds = false;
     std::string label;
 };
+
+/// A figure that must stay at or below `limit`.
+inline Target atMost(std::string label, std::string benchmark, double limit, std::string measure = "time")
+{
+    Target t;
+    t.label = std::move(label);
+    t.benchmark = std::move(benchmark);
+    t.measure = std::move(measure);
+    t.atMost = limit;
+    return t;
+}
+
+/// A figure that must lie in [low, high].
+inline Target within(std::string label, std::string benchmark, std::string measure, double low, double high)
+{
+    Target t = atMost(std::move(label), std::move(benchmark), high, std::move(measure));
+    t.atLeast = low;
+    return t;
+}
+
+/// A figure shown beside the targets, with no limit.
+inline Target shown(std::string label, std::string benchmark, std::string measure, bool microseconds = false)
+{
+    Target t = atMost(std::move(label), std::move(benchmark), INFINITY, std::move(measure));
+    t.microseconds = microseconds;
+    return t;
+}
+
+/// One benchmark's figure against another's, at most `limit` times it.
+inline Target ratioAtMost(std::string label, std::string benchmark, std::string per, std::string measure, double limit)
+{
+    Target t = atMost(std::move(label), std::move(benchmark), limit, std::move(measure));
+    t.per = std::move(per);
+    return t;
+}
 
 class Reporter : public benchmark::ConsoleReporter
 {
