@@ -199,13 +199,12 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     using namespace BenchTargets;
-    return run(argc, argv,
-               {atMost("SetChimei of 606 cells, µs", "BM_SetChimeiCells/606", 1000),
-                shown("SetChimei per cell at 8 cells, µs", "BM_SetChimeiCells/8", "per_cell", true),
-                shown("SetChimei per cell at 606 cells, µs", "BM_SetChimeiCells/606", "per_cell", true),
-                ratioAtMost("per cell, 606 cells against 8", "BM_SetChimeiCells/606", "BM_SetChimeiCells/8",
-                            "per_cell", 1.5),
-                shown("first showing per cell at 8 cells, µs", "BM_SetChimeiCellsFirstTime/8", "per_cell", true),
-                shown("first showing per cell at 606 cells, µs", "BM_SetChimeiCellsFirstTime/606", "per_cell",
-                      true)});
+    return run(
+        argc, argv,
+        {atMost("SetChimei of 606 cells, µs", "BM_SetChimeiCells/606", 1000),
+         shown("SetChimei per cell at 8 cells, µs", "BM_SetChimeiCells/8", "per_cell", true),
+         shown("SetChimei per cell at 606 cells, µs", "BM_SetChimeiCells/606", "per_cell", true),
+         ratioAtMost("per cell, 606 cells against 8", "BM_SetChimeiCells/606", "BM_SetChimeiCells/8", "per_cell", 1.5),
+         shown("first showing per cell at 8 cells, µs", "BM_SetChimeiCellsFirstTime/8", "per_cell", true),
+         shown("first showing per cell at 606 cells, µs", "BM_SetChimeiCellsFirstTime/606", "per_cell", true)});
 }

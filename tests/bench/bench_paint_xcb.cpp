@@ -56,8 +56,7 @@ public:
 /// The program's three windows, started as the program starts them, without a settings file.
 struct Program
 {
-    Program()
-        : windows(media, [] { return std::unique_ptr<SpeechEngine>(std::make_unique<NullSpeechEngine>()); })
+    Program() : windows(media, [] { return std::unique_ptr<SpeechEngine>(std::make_unique<NullSpeechEngine>()); })
     {
         windows.setSettingsStore(nullptr);
         windows.setEndProgram([] {});
@@ -88,11 +87,11 @@ void paintNow(QWidget& widget)
 }
 
 /// Real stop names: kanji, kana, half-width characters before kanji, half-width katakana.
-const std::array<QString, 10> kStopNames{
-    QStringLiteral("高砂5丁目"),      QStringLiteral("NHK前"),          QStringLiteral("1号公園入口"),
-    QStringLiteral("国道12号"),       QStringLiteral("ｻﾝﾗｲｽﾞ通り"),     QStringLiteral("中央バスターミナル"),
-    QStringLiteral("市役所前"),       QStringLiteral("絵鞆2丁目"),      QStringLiteral("新宿駅西口広場前"),
-    QStringLiteral("県立病院南口")};
+const std::array<QString, 10> kStopNames{QStringLiteral("高砂5丁目"),        QStringLiteral("NHK前"),
+                                         QStringLiteral("1号公園入口"),      QStringLiteral("国道12号"),
+                                         QStringLiteral("ｻﾝﾗｲｽﾞ通り"),       QStringLiteral("中央バスターミナル"),
+                                         QStringLiteral("市役所前"),         QStringLiteral("絵鞆2丁目"),
+                                         QStringLiteral("新宿駅西口広場前"), QStringLiteral("県立病院南口")};
 
 void BM_DegitRedrawPainted(benchmark::State& state)
 {
