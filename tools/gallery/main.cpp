@@ -149,6 +149,8 @@ QImage chimeiSheet()
     rows << Row{QStringLiteral("短い名前: 駅前"), chimeiShot(QStringLiteral("駅前"), 0)};
     rows << Row{QStringLiteral("全角 8 文字: 南浜団地中央広場"), chimeiShot(QStringLiteral("南浜団地中央広場"), 0)};
     rows << Row{QStringLiteral("半角カナと数字: ｻﾝﾗｲｽﾞ通り、国道12号"), chimeiShot(QStringLiteral("ｻﾝﾗｲｽﾞ通り"), 0)};
+    rows << Row{QStringLiteral("半角の後の漢字: 高砂5丁目"), chimeiShot(QStringLiteral("高砂5丁目"), 0)};
+    rows << Row{QStringLiteral("「次は」と半角: NHK前"), chimeiShot(QStringLiteral("NHK前"), 1)};
     rows << Row{QStringLiteral("「次は」(「は」が小さい): 市役所前"), chimeiShot(QStringLiteral("市役所前"), 1)};
     rows << Row{QStringLiteral("「次は」(同じ大きさ): 市立図書館前"), chimeiShot(QStringLiteral("市立図書館前"), 2)};
     rows << Row{QStringLiteral("スクロール中: 桜ヶ丘ニュータウン入口 (12 秒後)"),
