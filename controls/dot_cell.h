@@ -73,8 +73,8 @@ private:
             return qHashMulti(seed, key.text, key.face, key.points, key.bold, key.top);
         }
     };
-    // Enough for every character of a route's names in the faces and sizes in use.
-    static constexpr qsizetype kMaxPrinted = 4096;
+    // Enough for every character of a route's names in the faces and sizes in use (about 1.5 MB).
+    static constexpr qsizetype kMaxPrinted = 1024;
 
     QImage m_image;
     bool m_clean = false; // the constructor's clear() fills the new image
