@@ -156,7 +156,7 @@ void Scratch::print(const QString& text)
     if (wasClean) {
         if (m_printed.size() >= kMaxPrinted)
             m_printed.clear();
-        m_printed.insert(std::move(key), m_image.copy());
+        m_printed.insert(key, m_image.copy());
     }
 }
 

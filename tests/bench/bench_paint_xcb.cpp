@@ -256,7 +256,8 @@ void BM_ScrollRunPainted(benchmark::State& state)
         control.removeEventFilter(&watch);
 
         // One step a millisecond, each Speed / 200 + Speed \ 200 pixels.
-        const double expected = 1000.0 * (speed / 200.0 + static_cast<double>(speed / 200));
+        const int wholePixels = speed / 200;
+        const double expected = 1000.0 * (speed / 200.0 + wholePixels);
         state.counters["cpu_percent_of_core"] = 100.0 * cpu / elapsed;
         if (serverBefore && serverAfter)
             state.counters["xserver_cpu_percent"] = 100.0 * (*serverAfter - *serverBefore) / elapsed;
