@@ -106,24 +106,22 @@ int list(GtfsSource& source)
     return 0;
 }
 
-int convert(GtfsSource& source, const Options& o, int number)
-{
-    QStringList warnings;
-    const GtfsFeed feed = GtfsFeed::load(source, warnings);
-    const GtfsFares fares = GtfsFares::load(source);
-    const GtfsReadings readings = GtfsReadings::load(source, warnings);
-    GtfsRouteChoice choice;
-    choice.routeId = o.route->toUtf8();
-    if (o.direction)
-        choice.direction = o.direction->toUtf8();
-    if (o.trip)
-        choice.tripId = o.trip->toUtf8();
-    const GtfsConvertedRoute route = convertGtfsRoute(feed, fares, readings, choice);
-    warnings += route.warnings;
+} // namespace
 
-    const QDir dir(*o.out);
-    const QString farePath = dir.filePath(QString::number(number) + QStringLiteral(".hy3"));
-    const QString tapePath = dir.filePath(QString::number(number) + QStringLiteral("tp.csv"));
+Report convert(const Request& request)
+{
+    const std::unique_ptr<GtfsSource> source = GtfsSource::open(request.feed);
+    Report report;
+    const GtfsFeed feed = GtfsFeed::load(*source, report.warnings);
+    const GtfsFares fares = GtfsFares::load(*source);
+    const GtfsReadings readings = GtfsReadings::load(*source, report.warnings);
+    const GtfsConvertedRoute route =
+        convertGtfsRoute(feed, fares, readings, {request.routeId, request.direction, request.tripId});
+    report.warnings += route.warnings;
+
+    const QDir dir(request.outDir);
+    const QString farePath = dir.filePath(QString::number(request.number) + QStringLiteral(".hy3"));
+    const QString tapePath = dir.filePath(QString::number(request.number) + QStringLiteral("tp.csv"));
     const QString yomiPath = dir.filePath(QStringLiteral("yomi.csv"));
 
     QByteArray yomiBefore;
@@ -135,8 +133,8 @@ int convert(GtfsSource& source, const Options& o, int number)
     QList<YomiMerge::Pair> pairs;
     for (qsizetype j = 0; j < route.stops.size(); ++j)
         pairs.append({route.stops[j].Name, route.readings[j]});
-    const YomiMerge::Result yomi = YomiMerge::merge(yomiBefore, pairs, o.replaceReadings);
-    warnings += yomi.warnings;
+    const YomiMerge::Result yomi = YomiMerge::merge(yomiBefore, pairs, request.replaceReadings);
+    report.warnings += yomi.warnings;
 
     const bool created = !dir.exists();
     if (created && !QDir().mkpath(dir.path()))
@@ -150,23 +148,18 @@ int convert(GtfsSource& source, const Options& o, int number)
             QDir().rmdir(dir.path());
         throw GtfsError(error);
     }
-    for (const QString& w : warnings)
-        message(w);
-    std::fputs(qUtf8Printable(QStringLiteral("%1: %2 stops; %3: %4 announcements; %5: %6 readings added, %7 replaced, "
-                                             "%8 kept as they were\n")
-                                  .arg(QDir::toNativeSeparators(farePath))
-                                  .arg(route.stops.size())
-                                  .arg(QDir::toNativeSeparators(tapePath))
-                                  .arg(route.stops.size())
-                                  .arg(QDir::toNativeSeparators(yomiPath))
-                                  .arg(yomi.added)
-                                  .arg(yomi.replaced)
-                                  .arg(yomi.kept)),
-               stdout);
-    return 0;
+    report.summary = QStringLiteral("%1: %2 stops; %3: %4 announcements; %5: %6 readings added, %7 replaced, %8 kept "
+                                    "as they were")
+                         .arg(QDir::toNativeSeparators(farePath))
+                         .arg(route.stops.size())
+                         .arg(QDir::toNativeSeparators(tapePath))
+                         .arg(route.stops.size())
+                         .arg(QDir::toNativeSeparators(yomiPath))
+                         .arg(yomi.added)
+                         .arg(yomi.replaced)
+                         .arg(yomi.kept);
+    return report;
 }
-
-} // namespace
 
 int run(const QStringList& args)
 {
@@ -182,8 +175,25 @@ int run(const QStringList& args)
         }
     }
     try {
-        const std::unique_ptr<GtfsSource> source = GtfsSource::open(o.feed);
-        return o.list ? list(*source) : convert(*source, o, *number);
+        if (o.list) {
+            const std::unique_ptr<GtfsSource> source = GtfsSource::open(o.feed);
+            return list(*source);
+        }
+        Request request;
+        request.feed = o.feed;
+        request.routeId = o.route->toUtf8();
+        request.number = *number;
+        request.outDir = *o.out;
+        if (o.direction)
+            request.direction = o.direction->toUtf8();
+        if (o.trip)
+            request.tripId = o.trip->toUtf8();
+        request.replaceReadings = o.replaceReadings;
+        const Report report = convert(request);
+        for (const QString& w : report.warnings)
+            message(w);
+        std::fputs(qUtf8Printable(report.summary + u'\n'), stdout);
+        return 0;
     } catch (const GtfsError& error) {
         message(error.message());
         return 1;
