@@ -45,7 +45,8 @@ GtfsFixture cityFeed()
             const QByteArray trip = route + 'T' + QByteArray::number(t);
             trips += route + ",W," + trip + ",終点" + QByteArray::number(r) + ',' + QByteArray::number(t % 2) + '\n';
             for (int s = 0; s < kStopsPerRoute; ++s) {
-                const QByteArray time = QByteArray::number(6 + t / 4) + ':' + QByteArray::number(s).rightJustified(2, '0') + ":00";
+                const QByteArray time =
+                    QByteArray::number(6 + t / 4) + ':' + QByteArray::number(s).rightJustified(2, '0') + ":00";
                 times += trip + ',' + time + ',' + time + ",S" + QByteArray::number(r * kStopsPerRoute + s) + ',' +
                          QByteArray::number(s + 1) + '\n';
             }
@@ -113,8 +114,9 @@ BENCHMARK(BM_GtfsConvertZip)->Unit(benchmark::kMillisecond);
 void BM_Hy3toolGtfsZip(benchmark::State& state)
 {
     QTemporaryDir out;
-    const QStringList args{QStringLiteral("gtfs"), feed().zip, QStringLiteral("--route"), QStringLiteral("R12"),
-                           QStringLiteral("--number"), QStringLiteral("12"), QStringLiteral("--out"), out.path()};
+    const QStringList args{
+        QStringLiteral("gtfs"),     feed().zip,           QStringLiteral("--route"), QStringLiteral("R12"),
+        QStringLiteral("--number"), QStringLiteral("12"), QStringLiteral("--out"),   out.path()};
     for (auto _ : state) {
         QProcess p;
         p.start(QStringLiteral(HY3TOOL_PATH), args);

@@ -12,9 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     try {
-        const std::unique_ptr<GtfsSource> source =
-            GtfsSource::fromZip(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)),
-                                QStringLiteral("feed.zip"));
+        const std::unique_ptr<GtfsSource> source = GtfsSource::fromZip(
+            QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), QStringLiteral("feed.zip"));
         for (const char* name : {"agency.txt", "routes.txt", "stops.txt", "trips.txt", "stop_times.txt"}) {
             try {
                 if (source->contains(QString::fromLatin1(name)) &&

@@ -20,21 +20,23 @@ struct GtfsFixture
     static GtfsFixture make()
     {
         GtfsFixture f;
-        f.files[QStringLiteral("agency.txt")] = "agency_id,agency_name,agency_url,agency_timezone\nA,テストバス,http://example.com,Asia/Tokyo\n";
+        f.files[QStringLiteral("agency.txt")] =
+            "agency_id,agency_name,agency_url,agency_timezone\nA,テストバス,http://example.com,Asia/Tokyo\n";
         f.files[QStringLiteral("routes.txt")] = "route_id,agency_id,route_short_name,route_long_name,route_type\n"
                                                 "R1,A,1,中央線,3\n"
                                                 "R2,A,循環,,3\n";
         // A byte-order mark, CR LF, columns in their own order, a quoted name with a comma.
-        f.files[QStringLiteral("stops.txt")] = "\xEF\xBB\xBFstop_name,stop_id,zone_id,stop_lat,stop_lon,location_type,parent_station\r\n"
-                                               "駅前,P1,,35.0,139.0,1,\r\n"
-                                               "駅前,S1,Z1,35.0,139.0,0,P1\r\n"
-                                               "高砂5丁目,S2,Z1,35.0,139.0,0,\r\n"
-                                               "\"市役所, 北口\",S3,Z2,35.0,139.0,0,\r\n"
-                                               "港町,S4,,35.0,139.0,0,\r\n"
-                                               "終点団地,S5,Z3,35.0,139.0,0,\r\n"
-                                               "緑ヶ丘,S6,Z9,35.0,139.0,0,\r\n"
-                                               "NHK前,S7,Z8,35.0,139.0,0,\r\n"
-                                               "ｻﾝﾗｲｽﾞ通り,S8,Z8,35.0,139.0,0,\r\n";
+        f.files[QStringLiteral("stops.txt")] =
+            "\xEF\xBB\xBFstop_name,stop_id,zone_id,stop_lat,stop_lon,location_type,parent_station\r\n"
+            "駅前,P1,,35.0,139.0,1,\r\n"
+            "駅前,S1,Z1,35.0,139.0,0,P1\r\n"
+            "高砂5丁目,S2,Z1,35.0,139.0,0,\r\n"
+            "\"市役所, 北口\",S3,Z2,35.0,139.0,0,\r\n"
+            "港町,S4,,35.0,139.0,0,\r\n"
+            "終点団地,S5,Z3,35.0,139.0,0,\r\n"
+            "緑ヶ丘,S6,Z9,35.0,139.0,0,\r\n"
+            "NHK前,S7,Z8,35.0,139.0,0,\r\n"
+            "ｻﾝﾗｲｽﾞ通り,S8,Z8,35.0,139.0,0,\r\n";
         f.files[QStringLiteral("trips.txt")] = "route_id,service_id,trip_id,trip_headsign,direction_id\n"
                                                "R1,W,A1,港町経由 終点団地,0\n"
                                                "R1,W,B1,市役所,0\n"
@@ -48,8 +50,10 @@ struct GtfsFixture
         QByteArray times = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
         auto trip = [&](const char* id, int hour, int minute, const QList<const char*>& stops) {
             for (int i = 0; i < stops.size(); ++i) {
-                const QByteArray t = QByteArray::number(hour) + ':' + QByteArray::number(minute + i).rightJustified(2, '0') + ":00";
-                times += QByteArray(id) + ',' + t + ',' + t + ',' + stops[i] + ',' + QByteArray::number((i + 1) * 10) + '\n';
+                const QByteArray t =
+                    QByteArray::number(hour) + ':' + QByteArray::number(minute + i).rightJustified(2, '0') + ":00";
+                times +=
+                    QByteArray(id) + ',' + t + ',' + t + ',' + stops[i] + ',' + QByteArray::number((i + 1) * 10) + '\n';
             }
         };
         trip("A1", 8, 0, {"S1", "S2", "S3", "S4", "S5"});
@@ -127,7 +131,8 @@ struct GtfsFixture
         if (zip == nullptr)
             return false;
         for (auto it = files.cbegin(); it != files.cend(); ++it) {
-            zip_source_t* source = zip_source_buffer(zip, it.value().constData(), static_cast<zip_uint64_t>(it.value().size()), 0);
+            zip_source_t* source =
+                zip_source_buffer(zip, it.value().constData(), static_cast<zip_uint64_t>(it.value().size()), 0);
             const QByteArray name = (folder.isEmpty() ? it.key() : folder + u'/' + it.key()).toUtf8();
             if (source == nullptr || zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
                 zip_source_free(source);

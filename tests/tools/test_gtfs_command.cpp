@@ -43,8 +43,13 @@ void write(const QString& path, const QByteArray& bytes)
 
 QStringList convert(const QString& feed, const QString& out, const QStringList& more = {})
 {
-    return QStringList{feed, QStringLiteral("--route"), QStringLiteral("R1"), QStringLiteral("--number"),
-                       QStringLiteral("12"), QStringLiteral("--out"), out} +
+    return QStringList{feed,
+                       QStringLiteral("--route"),
+                       QStringLiteral("R1"),
+                       QStringLiteral("--number"),
+                       QStringLiteral("12"),
+                       QStringLiteral("--out"),
+                       out} +
            more;
 }
 
@@ -137,8 +142,8 @@ private Q_SLOTS:
         const QList<FareStop> stops = FareFile::parse(read(out + QStringLiteral("/12.hy3")));
         QCOMPARE(names(stops), QStringLiteral("緑ヶ丘|NHK前|ｻﾝﾗｲｽﾞ通り"));
         // S6 (Z9) → anything: the general rule of origin Z9 alone, 160; S7 → S8 (Z8 → Z8): the flat 200.
-        QCOMPARE(fareRows(stops), QStringList({QStringLiteral("0 0 0"), QStringLiteral("160 0 0"),
-                                               QStringLiteral("160 200 0")}));
+        QCOMPARE(fareRows(stops),
+                 QStringList({QStringLiteral("0 0 0"), QStringLiteral("160 0 0"), QStringLiteral("160 200 0")}));
         // No headsign: the last stop's name.
         QVERIFY(Sjis::decode(read(out + QStringLiteral("/12tp.csv")))
                     .startsWith(QStringLiteral("このバスは、ｻﾝﾗｲｽﾞ通り行きです。,0,1\r\n次は、NHK前です。,1,2\r\n")));
@@ -205,7 +210,8 @@ private Q_SLOTS:
         write(yomi, mine);
         Run r = hy3tool(convert(m_feed, out.path()));
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(read(yomi), mine + "駅前,えきまえ\n高砂5丁目,たかさご5ちょうめ\n\"市役所, 北口\",しやくしょきたぐち\n");
+        QCOMPARE(read(yomi),
+                 mine + "駅前,えきまえ\n高砂5丁目,たかさご5ちょうめ\n\"市役所, 北口\",しやくしょきたぐち\n");
         QVERIFY2(r.out.contains("3 readings added, 0 replaced, 1 kept"), r.out.constData());
 
         r = hy3tool(convert(m_feed, out.path(), {QStringLiteral("--replace-readings")}));
@@ -271,36 +277,36 @@ private Q_SLOTS:
         QTest::newRow("unknown trip") << QString() << QByteArray() << QByteArray()
                                       << (r1 + QStringList{QStringLiteral("--trip"), QStringLiteral("X1")})
                                       << QByteArray("trips.txt has no trip X1");
-        QTest::newRow("route without trips") << QStringLiteral("routes.txt") << QByteArray("R2,A,循環,,3\n")
-                                             << QByteArray("R2,A,循環,,3\nR3,A,空,,3\n")
-                                             << QStringList{QStringLiteral("--route"), QStringLiteral("R3")}
-                                             << QByteArray("route R3 has no trips");
+        QTest::newRow("route without trips")
+            << QStringLiteral("routes.txt") << QByteArray("R2,A,循環,,3\n") << QByteArray("R2,A,循環,,3\nR3,A,空,,3\n")
+            << QStringList{QStringLiteral("--route"), QStringLiteral("R3")} << QByteArray("route R3 has no trips");
         QTest::newRow("unknown fare_id") << QStringLiteral("fare_rules.txt") << QByteArray("F160,,Z9,,")
                                          << QByteArray("F161,,Z9,,") << r1
                                          << QByteArray("fare_rules.txt:10: fare_id F161 is not in fare_attributes.txt");
-        QTest::newRow("price not whole yen") << QStringLiteral("fare_attributes.txt") << QByteArray("F210,210,")
-                                             << QByteArray("F210,210.5,") << r1
-                                             << QByteArray("the price \"210.5\" of fare_id F210 is not a whole number");
-        QTest::newRow("price over 32767") << QStringLiteral("fare_attributes.txt") << QByteArray("F170,170,")
-                                          << QByteArray("F170,40000,") << r1
-                                          << QByteArray("of fare_id F170 is not a whole number of yen from 0 to 32767");
+        QTest::newRow("price not whole yen")
+            << QStringLiteral("fare_attributes.txt") << QByteArray("F210,210,") << QByteArray("F210,210.5,") << r1
+            << QByteArray("the price \"210.5\" of fare_id F210 is not a whole number");
+        QTest::newRow("price over 32767")
+            << QStringLiteral("fare_attributes.txt") << QByteArray("F170,170,") << QByteArray("F170,40000,") << r1
+            << QByteArray("of fare_id F170 is not a whole number of yen from 0 to 32767");
         QTest::newRow("unclosed quote") << QStringLiteral("trips.txt") << QByteArray("R1,W,C1,駅前,1")
                                         << QByteArray("R1,W,C1,\"駅前,1") << r1
                                         << QByteArray("trips.txt:5: a quoted field has no closing quote");
-        QTest::newRow("text after quote") << QStringLiteral("stops.txt") << QByteArray("\"市役所, 北口\",S3")
-                                          << QByteArray("\"市役所, 北口\"x,S3") << r1
-                                          << QByteArray("stops.txt:5: text after the closing quote");
-        QTest::newRow("not UTF-8") << QStringLiteral("stops.txt") << QByteArray("港町,S4") << QByteArray("\x8D\x60\x92\xAC,S4")
-                                   << r1 << QByteArray("stops.txt:6: the field \"stop_name\" is not valid UTF-8");
+        QTest::newRow("text after quote")
+            << QStringLiteral("stops.txt") << QByteArray("\"市役所, 北口\",S3") << QByteArray("\"市役所, 北口\"x,S3")
+            << r1 << QByteArray("stops.txt:5: text after the closing quote");
+        QTest::newRow("not UTF-8") << QStringLiteral("stops.txt") << QByteArray("港町,S4")
+                                   << QByteArray("\x8D\x60\x92\xAC,S4") << r1
+                                   << QByteArray("stops.txt:6: the field \"stop_name\" is not valid UTF-8");
         QTest::newRow("unknown stop") << QStringLiteral("stop_times.txt") << QByteArray("B1,7:00:00,7:00:00,S1,")
                                       << QByteArray("B1,7:00:00,7:00:00,S0,") << r1
                                       << QByteArray("stop_times.txt:7: stop_id \"S0\" is not in stops.txt");
-        QTest::newRow("name with a quote") << QStringLiteral("stops.txt") << QByteArray("港町,S4")
-                                           << QByteArray("\"港\"\"町\",S4") << r1
-                                           << QByteArray("the stop name \"港\"町\" (stop_id S4) holds a double quote");
-        QTest::newRow("name outside code page 932") << QStringLiteral("stops.txt") << QByteArray("港町,S4")
-                                                    << QByteArray("港町🚌,S4") << r1
-                                                    << QByteArray("(stop_id S4) has a character that Shift_JIS");
+        QTest::newRow("name with a quote")
+            << QStringLiteral("stops.txt") << QByteArray("港町,S4") << QByteArray("\"港\"\"町\",S4") << r1
+            << QByteArray("the stop name \"港\"町\" (stop_id S4) holds a double quote");
+        QTest::newRow("name outside code page 932")
+            << QStringLiteral("stops.txt") << QByteArray("港町,S4") << QByteArray("港町🚌,S4") << r1
+            << QByteArray("(stop_id S4) has a character that Shift_JIS");
     }
 
     void errors_exitNonZeroNameTheFaultAndLeaveNothing()
@@ -321,7 +327,8 @@ private Q_SLOTS:
         const QString feed = dir.filePath(QStringLiteral("feed"));
         QVERIFY(fixture.writeFolder(feed));
         const QString out = dir.filePath(QStringLiteral("out"));
-        const Run r = hy3tool(QStringList{feed, QStringLiteral("--number"), QStringLiteral("7"), QStringLiteral("--out"), out} + args);
+        const Run r = hy3tool(
+            QStringList{feed, QStringLiteral("--number"), QStringLiteral("7"), QStringLiteral("--out"), out} + args);
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(message), r.err.constData());
         QVERIFY(!QFileInfo::exists(out));
@@ -379,17 +386,18 @@ private Q_SLOTS:
         QTest::newRow("nothing") << QStringList{};
         QTest::newRow("no number") << QStringList{QStringLiteral("f"), QStringLiteral("--route"), QStringLiteral("R1"),
                                                   QStringLiteral("--out"), QStringLiteral("o")};
-        QTest::newRow("number 0") << QStringList{QStringLiteral("f"), QStringLiteral("--route"), QStringLiteral("R1"),
-                                                 QStringLiteral("--number"), QStringLiteral("0"), QStringLiteral("--out"),
-                                                 QStringLiteral("o")};
-        QTest::newRow("number 100000") << QStringList{QStringLiteral("f"), QStringLiteral("--route"), QStringLiteral("R1"),
-                                                      QStringLiteral("--number"), QStringLiteral("100000"),
-                                                      QStringLiteral("--out"), QStringLiteral("o")};
-        QTest::newRow("direction 2") << QStringList{QStringLiteral("f"), QStringLiteral("--route"), QStringLiteral("R1"),
-                                                    QStringLiteral("--number"), QStringLiteral("1"), QStringLiteral("--out"),
-                                                    QStringLiteral("o"), QStringLiteral("--direction"), QStringLiteral("2")};
-        QTest::newRow("list and route") << QStringList{QStringLiteral("f"), QStringLiteral("--list"), QStringLiteral("--route"),
-                                                       QStringLiteral("R1")};
+        QTest::newRow("number 0") << QStringList{
+            QStringLiteral("f"), QStringLiteral("--route"), QStringLiteral("R1"), QStringLiteral("--number"),
+            QStringLiteral("0"), QStringLiteral("--out"),   QStringLiteral("o")};
+        QTest::newRow("number 100000") << QStringList{
+            QStringLiteral("f"),      QStringLiteral("--route"), QStringLiteral("R1"), QStringLiteral("--number"),
+            QStringLiteral("100000"), QStringLiteral("--out"),   QStringLiteral("o")};
+        QTest::newRow("direction 2") << QStringList{
+            QStringLiteral("f"),        QStringLiteral("--route"),     QStringLiteral("R1"),
+            QStringLiteral("--number"), QStringLiteral("1"),           QStringLiteral("--out"),
+            QStringLiteral("o"),        QStringLiteral("--direction"), QStringLiteral("2")};
+        QTest::newRow("list and route") << QStringList{QStringLiteral("f"), QStringLiteral("--list"),
+                                                       QStringLiteral("--route"), QStringLiteral("R1")};
     }
 
     void badArguments_showUsage()

@@ -45,7 +45,8 @@ private Q_SLOTS:
         const QString both = QStringLiteral("d400::O:D");
         const QString one = QStringLiteral("e500:::D");
         const QString none = QStringLiteral("f600:::");
-        QTest::newRow("route and both zones") << QStringList{none, one, both, routeOnly, routeOne, routeBoth} << 100 << false;
+        QTest::newRow("route and both zones")
+            << QStringList{none, one, both, routeOnly, routeOne, routeBoth} << 100 << false;
         QTest::newRow("route and one zone") << QStringList{none, one, both, routeOnly, routeOne} << 200 << false;
         QTest::newRow("route only") << QStringList{none, one, both, routeOnly} << 300 << false;
         QTest::newRow("both zones") << QStringList{none, one, both} << 400 << false;
@@ -53,12 +54,14 @@ private Q_SLOTS:
         QTest::newRow("flat fare") << QStringList{none} << 600 << false;
         QTest::newRow("nothing") << QStringList{} << -1 << false;
         QTest::newRow("other route and zones do not match")
-            << QStringList{QStringLiteral("a100:X:O:D"), QStringLiteral("b200::O:X"), QStringLiteral("c300::X:")} << -1 << false;
-        QTest::newRow("same rank: lowest") << QStringList{QStringLiteral("a250::O:D"), QStringLiteral("b240::O:D")} << 240 << true;
+            << QStringList{QStringLiteral("a100:X:O:D"), QStringLiteral("b200::O:X"), QStringLiteral("c300::X:")} << -1
+            << false;
+        QTest::newRow("same rank: lowest")
+            << QStringList{QStringLiteral("a250::O:D"), QStringLiteral("b240::O:D")} << 240 << true;
         QTest::newRow("same rank one zone each side: lowest")
             << QStringList{QStringLiteral("a250::O:"), QStringLiteral("b260:::D")} << 250 << true;
-        QTest::newRow("the same fare twice is no choice") << QStringList{QStringLiteral("a250::O:D"), QStringLiteral("a250::O:D")}
-                                                          << 250 << false;
+        QTest::newRow("the same fare twice is no choice")
+            << QStringList{QStringLiteral("a250::O:D"), QStringLiteral("a250::O:D")} << 250 << false;
     }
 
     void precedence()

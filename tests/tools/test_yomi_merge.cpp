@@ -29,24 +29,29 @@ private Q_SLOTS:
         QTest::addColumn<int>("added");
         QTest::addColumn<int>("kept");
         // New pairs only; a pair whose reading is its written form, or without reading, is left out.
-        const QByteArray newPairs = Sjis::encode(u"駅前,えきまえ\r\n港町,みなとまち\r\n\"市役所, 北口\",しやくしょきたぐち\r\n\"#1番\",いちばん\r\n");
+        const QByteArray newPairs = Sjis::encode(
+            u"駅前,えきまえ\r\n港町,みなとまち\r\n\"市役所, 北口\",しやくしょきたぐち\r\n\"#1番\",いちばん\r\n");
         QTest::newRow("new file: code page 932, CR LF")
             << QByteArray() << false << Sjis::encode(u"# 表記,よみ\r\n") + newPairs << 4 << 0;
         QTest::newRow("code page 932 file with LF, comments and a pair kept")
             << Sjis::encode(u"# 私の読み\n\n港町,みなとちょう\n本町,ほんまち") << false
-            << Sjis::encode(u"# 私の読み\n\n港町,みなとちょう\n本町,ほんまち\n駅前,えきまえ\n\"市役所, 北口\",しやくしょきたぐち\n\"#1番\",いちばん\n")
+            << Sjis::encode(u"# 私の読み\n\n港町,みなとちょう\n本町,ほんまち\n駅前,えきまえ\n\"市役所, "
+                            u"北口\",しやくしょきたぐち\n\"#1番\",いちばん\n")
             << 3 << 1;
         QTest::newRow("replace: every line of the form, in place")
             << Sjis::encode(u"港町,みなとちょう\r\n本町,ほんまち\r\n\"港町\" , みなと\r\n") << true
-            << Sjis::encode(u"港町,みなとまち\r\n本町,ほんまち\r\n港町,みなとまち\r\n駅前,えきまえ\r\n\"市役所, 北口\",しやくしょきたぐち\r\n\"#1番\",いちばん\r\n")
+            << Sjis::encode(u"港町,みなとまち\r\n本町,ほんまち\r\n港町,みなとまち\r\n駅前,えきまえ\r\n\"市役所, "
+                            u"北口\",しやくしょきたぐち\r\n\"#1番\",いちばん\r\n")
             << 3 << 0;
         QTest::newRow("UTF-8 with byte-order mark stays UTF-8")
             << QByteArray("\xEF\xBB\xBF駅前,えきまえ\n\"市役所, 北口\",しやくしょきたぐち\n") << false
-            << QByteArray("\xEF\xBB\xBF駅前,えきまえ\n\"市役所, 北口\",しやくしょきたぐち\n港町,みなとまち\n\"#1番\",いちばん\n")
+            << QByteArray("\xEF\xBB\xBF駅前,えきまえ\n\"市役所, "
+                          "北口\",しやくしょきたぐち\n港町,みなとまち\n\"#1番\",いちばん\n")
             << 2 << 0;
         QTest::newRow("a line that is no pair is kept")
             << Sjis::encode(u"\"unclosed\n駅前,えきまえ\n") << false
-            << Sjis::encode(u"\"unclosed\n駅前,えきまえ\n") + Sjis::encode(u"港町,みなとまち\n\"市役所, 北口\",しやくしょきたぐち\n\"#1番\",いちばん\n")
+            << Sjis::encode(u"\"unclosed\n駅前,えきまえ\n") +
+                   Sjis::encode(u"港町,みなとまち\n\"市役所, 北口\",しやくしょきたぐち\n\"#1番\",いちばん\n")
             << 3 << 0;
     }
 

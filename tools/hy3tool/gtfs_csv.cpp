@@ -44,7 +44,9 @@ bool Reader::next()
         // A trailing comma or two is a common slip; a real value past the header is damage.
         for (qsizetype c = m_header.size(); c < m_fields.size(); ++c) {
             if (m_fields[c].length > 0)
-                fail(QStringLiteral("%1 fields, but the header names %2 columns").arg(m_fields.size()).arg(m_header.size()));
+                fail(QStringLiteral("%1 fields, but the header names %2 columns")
+                         .arg(m_fields.size())
+                         .arg(m_header.size()));
         }
         return true;
     }

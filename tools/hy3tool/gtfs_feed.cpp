@@ -133,8 +133,9 @@ void loadTrips(GtfsFeed& feed, GtfsSource& source, QStringList& warnings)
         feed.trips.append(std::move(trip));
     }
     if (unknownRoute > 0)
-        warnings.append(QStringLiteral("trips.txt: %1 trips name a route_id that routes.txt does not have; they are left out")
-                            .arg(unknownRoute));
+        warnings.append(
+            QStringLiteral("trips.txt: %1 trips name a route_id that routes.txt does not have; they are left out")
+                .arg(unknownRoute));
 }
 
 void loadStopTimes(GtfsFeed& feed, GtfsSource& source, QStringList& warnings)
@@ -169,7 +170,8 @@ void loadStopTimes(GtfsFeed& feed, GtfsSource& source, QStringList& warnings)
             reader.fail(QStringLiteral("stop_id \"%1\" is not in stops.txt").arg(idText(stopText)));
         const int seq = parseCount(reader.field(sequence));
         if (seq < 0)
-            reader.fail(QStringLiteral("stop_sequence \"%1\" is not a whole number").arg(idText(reader.field(sequence))));
+            reader.fail(
+                QStringLiteral("stop_sequence \"%1\" is not a whole number").arg(idText(reader.field(sequence))));
         QByteArrayView timeText = reader.field(departure).trimmed();
         if (timeText.isEmpty())
             timeText = reader.field(arrival).trimmed();
@@ -182,7 +184,9 @@ void loadStopTimes(GtfsFeed& feed, GtfsSource& source, QStringList& warnings)
         rows.append({trip, seq, stop, time, reader.line()});
     }
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-        return a.trip != b.trip ? a.trip < b.trip : a.sequence != b.sequence ? a.sequence < b.sequence : a.line < b.line;
+        return a.trip != b.trip           ? a.trip < b.trip
+               : a.sequence != b.sequence ? a.sequence < b.sequence
+                                          : a.line < b.line;
     });
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
@@ -197,8 +201,9 @@ void loadStopTimes(GtfsFeed& feed, GtfsSource& source, QStringList& warnings)
         trip.stops.append(row.stop);
     }
     if (unknownTrip > 0)
-        warnings.append(QStringLiteral("stop_times.txt: %1 rows name a trip_id that trips.txt does not have; they are left out")
-                            .arg(unknownTrip));
+        warnings.append(
+            QStringLiteral("stop_times.txt: %1 rows name a trip_id that trips.txt does not have; they are left out")
+                .arg(unknownTrip));
 }
 
 bool isReadingLanguage(QByteArrayView language)
@@ -278,10 +283,11 @@ int GtfsFares::yen(const QByteArray& fareId) const
     }
     const int value = ok ? parseCount(whole) : -1;
     if (value < 0 || value > 32767)
-        throw GtfsError(QStringLiteral("fare_attributes.txt:%1: the price \"%2\" of fare_id %3 is not a whole number of "
-                                       "yen from 0 to 32767")
-                            .arg(price.line)
-                            .arg(QString::fromUtf8(price.text), idText(fareId)));
+        throw GtfsError(
+            QStringLiteral("fare_attributes.txt:%1: the price \"%2\" of fare_id %3 is not a whole number of "
+                           "yen from 0 to 32767")
+                .arg(price.line)
+                .arg(QString::fromUtf8(price.text), idText(fareId)));
     return value;
 }
 

@@ -32,10 +32,10 @@ struct GtfsTrip
     static constexpr int kNoTime = std::numeric_limits<int>::max();
 
     QByteArray id;
-    int route = -1;          ///< index into GtfsFeed::routes
-    QString headsign;        ///< trip_headsign, may be empty
-    QByteArray direction;    ///< direction_id, empty when the feed has none
-    QList<int> stops;        ///< indexes into GtfsFeed::stops, in stop_sequence order
+    int route = -1;               ///< index into GtfsFeed::routes
+    QString headsign;             ///< trip_headsign, may be empty
+    QByteArray direction;         ///< direction_id, empty when the feed has none
+    QList<int> stops;             ///< indexes into GtfsFeed::stops, in stop_sequence order
     int firstDeparture = kNoTime; ///< seconds after midnight at the first stop
 };
 

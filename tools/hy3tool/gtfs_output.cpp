@@ -48,8 +48,8 @@ QByteArray patternList(const GtfsFeed& feed, const QList<GtfsPattern>& patterns)
 
 QByteArray announcementFile(const QList<FareStop>& stops, const QString& headsign)
 {
-    QString out = field(QStringLiteral("このバスは、") + headsign + QStringLiteral("行きです。")) +
-                  QStringLiteral(",0,1\r\n");
+    QString out =
+        field(QStringLiteral("このバスは、") + headsign + QStringLiteral("行きです。")) + QStringLiteral(",0,1\r\n");
     for (qsizetype j = 1; j < stops.size(); ++j) {
         const bool last = j == stops.size() - 1;
         const QString lead = last ? QStringLiteral("次は、終点、") : QStringLiteral("次は、");

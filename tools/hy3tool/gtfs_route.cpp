@@ -87,9 +87,8 @@ QList<GtfsPattern> gtfsPatterns(const GtfsFeed& feed)
         p.firstDeparture = qMin(p.firstDeparture, trip.firstDeparture);
     }
     for (GtfsPattern& p : patterns) {
-        std::stable_sort(p.trips.begin(), p.trips.end(), [&](int a, int b) {
-            return feed.trips[a].firstDeparture < feed.trips[b].firstDeparture;
-        });
+        std::stable_sort(p.trips.begin(), p.trips.end(),
+                         [&](int a, int b) { return feed.trips[a].firstDeparture < feed.trips[b].firstDeparture; });
     }
     // Trips were visited in file order, so each pattern's first trip index tells its first place.
     std::stable_sort(patterns.begin(), patterns.end(), [](const GtfsPattern& a, const GtfsPattern& b) {
@@ -141,8 +140,8 @@ GtfsConvertedRoute convertGtfsRoute(const GtfsFeed& feed, const GtfsFares& fares
 
     GtfsConvertedRoute out;
     if (fares.rulesWithContains > 0)
-        out.warnings.append(QStringLiteral("fare_rules.txt: contains_id is not used (%1 rules name one)")
-                                .arg(fares.rulesWithContains));
+        out.warnings.append(
+            QStringLiteral("fare_rules.txt: contains_id is not used (%1 rules name one)").arg(fares.rulesWithContains));
     if (n > FareStop::kFareCount)
         out.warnings.append(QStringLiteral("the pattern has %1 stops: only tickets 1 … %2 have fares")
                                 .arg(n)
@@ -174,7 +173,8 @@ GtfsConvertedRoute convertGtfsRoute(const GtfsFeed& feed, const GtfsFares& fares
     }
     if (several > 0)
         out.warnings.append(
-            QStringLiteral("%1 stop pairs match several fares of the same precedence; each takes the lowest").arg(several));
+            QStringLiteral("%1 stop pairs match several fares of the same precedence; each takes the lowest")
+                .arg(several));
     if (missing > 0)
         out.warnings.append(QStringLiteral("%1 stop pairs have no fare").arg(missing));
 
@@ -182,6 +182,7 @@ GtfsConvertedRoute convertGtfsRoute(const GtfsFeed& feed, const GtfsFares& fares
     if (out.headsign.isEmpty())
         out.headsign = out.stops.last().Name;
     else
-        checkText(out.headsign, QStringLiteral("the headsign \"%1\" of trip %2").arg(out.headsign, idText(feed.trips[trip].id)));
+        checkText(out.headsign,
+                  QStringLiteral("the headsign \"%1\" of trip %2").arg(out.headsign, idText(feed.trips[trip].id)));
     return out;
 }

@@ -16,7 +16,7 @@ struct GtfsPattern
     int route = -1;
     QByteArray direction;
     QList<int> stops;
-    QList<int> trips;             ///< the trips that run it, the earliest first
+    QList<int> trips; ///< the trips that run it, the earliest first
     int firstDeparture = GtfsTrip::kNoTime;
 };
 

@@ -86,7 +86,8 @@ public:
             throw GtfsError(what + QStringLiteral(": larger than %1 bytes").arg(kMaxFileBytes));
         if (st.size > static_cast<zip_uint64_t>(kRatioFreeBytes) &&
             st.size / qMax<zip_uint64_t>(st.comp_size, 1) > static_cast<zip_uint64_t>(kMaxCompressionRatio))
-            throw GtfsError(what + QStringLiteral(": unpacks to more than %1 times its packed size").arg(kMaxCompressionRatio));
+            throw GtfsError(
+                what + QStringLiteral(": unpacks to more than %1 times its packed size").arg(kMaxCompressionRatio));
         m_budget.spend(what, static_cast<qint64>(st.size));
 
         zip_file_t* file = zip_fopen_index(m_zip, index, 0);
@@ -95,7 +96,8 @@ public:
         QByteArray bytes(static_cast<qsizetype>(st.size), Qt::Uninitialized);
         qsizetype got = 0;
         zip_int64_t n = 0;
-        while (got < bytes.size() && (n = zip_fread(file, bytes.data() + got, static_cast<zip_uint64_t>(bytes.size() - got))) > 0)
+        while (got < bytes.size() &&
+               (n = zip_fread(file, bytes.data() + got, static_cast<zip_uint64_t>(bytes.size() - got))) > 0)
             got += static_cast<qsizetype>(n);
         // Reading on to the end lets libzip check the CRC, and shows an entry longer than it says.
         char extra = 0;

@@ -53,9 +53,9 @@ bool takeField(QByteArrayView line, qsizetype& pos, QByteArray& out)
 
 struct Line
 {
-    QByteArray text;       ///< without its line ending
-    QByteArray ending;     ///< "\r\n", "\n", "\r" or empty for the last line
-    QString written;       ///< empty when not a pair
+    QByteArray text;   ///< without its line ending
+    QByteArray ending; ///< "\r\n", "\n", "\r" or empty for the last line
+    QString written;   ///< empty when not a pair
     QString reading;
 };
 
@@ -130,13 +130,15 @@ Result merge(const QByteArray& existing, const QList<Pair>& pairs, bool replace)
     QList<QByteArray> appended;
     QHash<QString, bool> done;
     for (const Pair& pair : pairs) {
-        if (pair.written.isEmpty() || pair.reading.isEmpty() || pair.written == pair.reading || done.contains(pair.written))
+        if (pair.written.isEmpty() || pair.reading.isEmpty() || pair.written == pair.reading ||
+            done.contains(pair.written))
             continue;
         done.insert(pair.written, true);
         if (!utf8 && (!Sjis::canEncode(pair.written) || !Sjis::canEncode(pair.reading))) {
-            result.warnings.append(QStringLiteral("yomi.csv: the reading \"%1\" of \"%2\" has a character that Shift_JIS "
-                                                  "(code page 932) cannot hold; not written")
-                                       .arg(pair.reading, pair.written));
+            result.warnings.append(
+                QStringLiteral("yomi.csv: the reading \"%1\" of \"%2\" has a character that Shift_JIS "
+                               "(code page 932) cannot hold; not written")
+                    .arg(pair.reading, pair.written));
             continue;
         }
         const QByteArray text = encode(quoted(pair.written) + u',' + quoted(pair.reading));
