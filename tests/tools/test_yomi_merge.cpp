@@ -69,6 +69,15 @@ private Q_SLOTS:
         QCOMPARE(result.kept, kept);
     }
 
+    void merge_readingWithALineBreak_isLeftOutWithAWarning()
+    {
+        const YomiMerge::Result result =
+            YomiMerge::merge({}, {{QStringLiteral("駅"), QStringLiteral("えき\r\n港,みなと")}}, false);
+        QCOMPARE(result.added, 0);
+        QCOMPARE(result.bytes, Sjis::encode(u"# 表記,よみ\r\n"));
+        QCOMPARE(result.warnings.size(), 1);
+    }
+
     void merge_readingCodePage932CannotHold_isLeftOutWithAWarning()
     {
         const YomiMerge::Result result = YomiMerge::merge({}, {{QStringLiteral("駅"), QStringLiteral("えき😀")}}, false);

@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace YomiMerge {
 namespace {
 
@@ -58,6 +60,12 @@ struct Line
     QString written;   ///< empty when not a pair
     QString reading;
 };
+
+// A line break would start a line of its own in the file.
+bool hasControl(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
 
 QString quoted(const QString& field)
 {
@@ -134,6 +142,13 @@ Result merge(const QByteArray& existing, const QList<Pair>& pairs, bool replace)
             done.contains(pair.written))
             continue;
         done.insert(pair.written, true);
+        if (hasControl(pair.written) || hasControl(pair.reading)) {
+            result.warnings.append(
+                QStringLiteral(
+                    "yomi.csv: the reading of \"%1\" holds a line break or another control character; not written")
+                    .arg(pair.written));
+            continue;
+        }
         if (!utf8 && (!Sjis::canEncode(pair.written) || !Sjis::canEncode(pair.reading))) {
             result.warnings.append(
                 QStringLiteral("yomi.csv: the reading \"%1\" of \"%2\" has a character that Shift_JIS "
