@@ -334,6 +334,23 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(out));
     }
 
+    void refusal_leavesTheFilesOfAnEarlierRunAsTheyWere()
+    {
+        QTemporaryDir out;
+        QCOMPARE(hy3tool(convert(m_feed, out.path())).exitCode, 0);
+        const QStringList files = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(files.size(), 3);
+        QList<QByteArray> before;
+        for (const QString& f : files)
+            before.append(read(out.filePath(f)));
+        QStringList args = convert(m_feed, out.path(), {QStringLiteral("--replace-readings")});
+        args[2] = QStringLiteral("R9");
+        QCOMPARE(hy3tool(args).exitCode, 1);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), files);
+        for (qsizetype i = 0; i < files.size(); ++i)
+            QCOMPARE(read(out.filePath(files[i])), before[i]);
+    }
+
     void damagedArchive_isRefused_data()
     {
         QTest::addColumn<int>("cut");    // bytes kept from the start; −1 keeps all
