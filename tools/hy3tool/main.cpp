@@ -2,9 +2,11 @@
 // hy3tool: makes route fare files (.hy3) from CSV and shows them as CSV.
 //   hy3tool build IN.csv OUT.hy3
 //   hy3tool dump IN.hy3
+//   hy3tool gtfs FEED …   (see gtfs_command.h)
 #include "core/fare_file.h"
 #include "platform/runtime_error.h"
 #include "tools/hy3tool/fare_csv.h"
+#include "tools/hy3tool/gtfs_command.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -22,7 +24,8 @@ void printError(const QString& text)
 int usage()
 {
     std::fputs("usage: hy3tool build IN.csv OUT.hy3\n"
-               "       hy3tool dump IN.hy3\n",
+               "       hy3tool dump IN.hy3\n"
+               "       hy3tool gtfs FEED --list | --route ROUTE_ID --number N --out DIR [...]\n",
                stderr);
     return 2;
 }
@@ -90,5 +93,7 @@ int main(int argc, char* argv[])
         return build(args[2], args[3]);
     if (args.size() == 3 && args[1] == u"dump")
         return dump(args[2]);
+    if (args.size() >= 2 && args[1] == u"gtfs")
+        return GtfsCommand::run(args.mid(2));
     return usage();
 }

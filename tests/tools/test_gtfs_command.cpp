@@ -1,0 +1,428 @@
+// SPDX-License-Identifier: MIT
+// `hy3tool gtfs` run as a user would, on a small feed of our own, checked fare by fare.
+#include "core/fare_file.h"
+#include "platform/text.h"
+#include "tests/tools/gtfs_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run hy3tool(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(HY3TOOL_PATH), QStringList{QStringLiteral("gtfs")} + args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+QByteArray read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList convert(const QString& feed, const QString& out, const QStringList& more = {})
+{
+    return QStringList{feed,
+                       QStringLiteral("--route"),
+                       QStringLiteral("R1"),
+                       QStringLiteral("--number"),
+                       QStringLiteral("12"),
+                       QStringLiteral("--out"),
+                       out} +
+           more;
+}
+
+QString names(const QList<FareStop>& stops)
+{
+    QStringList list;
+    for (const FareStop& s : stops)
+        list.append(s.Name);
+    return list.join(u'|');
+}
+
+// Fare(1) … Fare(n) of each record, as rows of text.
+QStringList fareRows(const QList<FareStop>& stops)
+{
+    QStringList rows;
+    for (const FareStop& s : stops) {
+        QStringList row;
+        for (int t = 1; t <= stops.size(); ++t)
+            row.append(QString::number(s.Fare(t)));
+        rows.append(row.join(u' '));
+    }
+    return rows;
+}
+
+} // namespace
+
+class GtfsCommandTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_feed;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_feed = m_dir.filePath(QStringLiteral("feed"));
+        QVERIFY(GtfsFixture::make().writeFolder(m_feed));
+    }
+
+    void list_showsEveryPatternMostRunFirst()
+    {
+        const Run r = hy3tool({m_feed, QStringLiteral("--list")});
+        QCOMPARE(r.exitCode, 0);
+        // B and C have two trips each; C runs earlier (06:00) though B comes first in trips.txt.
+        QCOMPARE(QString::fromUtf8(r.out), QStringLiteral("R1\t0\t5\t3\t駅前\t終点団地\t中央線\n"
+                                                          "R1\t1\t5\t2\t終点団地\t駅前\t中央線\n"
+                                                          "R1\t0\t3\t2\t駅前\t市役所, 北口\t中央線\n"
+                                                          "R2\t0\t3\t2\t緑ヶ丘\tｻﾝﾗｲｽﾞ通り\t循環\n"));
+    }
+
+    void convert_mostRunPattern_faresFromTheRules()
+    {
+        const QString out = m_dir.filePath(QStringLiteral("r1"));
+        const Run r = hy3tool(convert(m_feed, out));
+        QCOMPARE(r.exitCode, 0);
+        const QList<FareStop> stops = FareFile::parse(read(out + QStringLiteral("/12.hy3")));
+        QCOMPARE(names(stops), QStringLiteral("駅前|高砂5丁目|市役所, 北口|港町|終点団地"));
+        for (int j = 0; j < stops.size(); ++j)
+            QCOMPARE(stops[j].TicketNumber, int16_t(j + 1));
+        // Record j: Fare(t) from the stop of ticket t to stop j.
+        //   S1/S2 (Z1) → S2: route and both zones 170; → S3 (Z2): route and both zones 210 (the
+        //   general 999 ranks lower); → S4, S5: route and origin zone 250 (written 250.0).
+        //   S3 (Z2) → S4 (no zone_id, so S4): general 180; → S5 (Z3): general 230 and 220, the lowest.
+        //   S4 → S5: general 175.
+        QCOMPARE(fareRows(stops), QStringList({QStringLiteral("0 0 0 0 0"), QStringLiteral("170 0 0 0 0"),
+                                               QStringLiteral("210 210 0 0 0"), QStringLiteral("250 250 180 0 0"),
+                                               QStringLiteral("250 250 220 175 0")}));
+        for (const FareStop& s : stops)
+            QVERIFY(std::all_of(s.Fares.begin() + 5, s.Fares.end(), [](int16_t f) { return f == 0; }));
+        QVERIFY2(r.err.contains("1 stop pairs match several fares of the same precedence"), r.err.constData());
+        QVERIFY2(r.err.contains("contains_id is not used (1 rules"), r.err.constData());
+        QVERIFY2(!r.err.contains("have no fare"), r.err.constData());
+
+        QCOMPARE(Sjis::decode(read(out + QStringLiteral("/12tp.csv"))),
+                 QStringLiteral("このバスは、港町経由 終点団地行きです。,0,1\r\n"
+                                "次は、高砂5丁目です。,1,2\r\n"
+                                "\"次は、市役所, 北口です。\",1,2\r\n"
+                                "次は、港町です。,1,2\r\n"
+                                "次は、終点、終点団地です。,1,3\r\n"));
+    }
+
+    void convert_otherRoute_oneZoneAndFlatFare()
+    {
+        const QString out = m_dir.filePath(QStringLiteral("r2"));
+        QStringList args = convert(m_feed, out);
+        args[2] = QStringLiteral("R2");
+        QCOMPARE(hy3tool(args).exitCode, 0);
+        const QList<FareStop> stops = FareFile::parse(read(out + QStringLiteral("/12.hy3")));
+        QCOMPARE(names(stops), QStringLiteral("緑ヶ丘|NHK前|ｻﾝﾗｲｽﾞ通り"));
+        // S6 (Z9) → anything: the general rule of origin Z9 alone, 160; S7 → S8 (Z8 → Z8): the flat 200.
+        QCOMPARE(fareRows(stops),
+                 QStringList({QStringLiteral("0 0 0"), QStringLiteral("160 0 0"), QStringLiteral("160 200 0")}));
+        // No headsign: the last stop's name.
+        QVERIFY(Sjis::decode(read(out + QStringLiteral("/12tp.csv")))
+                    .startsWith(QStringLiteral("このバスは、ｻﾝﾗｲｽﾞ通り行きです。,0,1\r\n次は、NHK前です。,1,2\r\n")));
+    }
+
+    void convert_directionOrTrip_choosesThePattern_data()
+    {
+        QTest::addColumn<QStringList>("more");
+        QTest::addColumn<QString>("stops");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("direction 1") << QStringList{QStringLiteral("--direction"), QStringLiteral("1")}
+                                     << QStringLiteral("終点団地|港町|市役所, 北口|高砂5丁目|駅前")
+                                     << QStringLiteral("このバスは、駅前行きです。,0,1");
+        QTest::newRow("trip B2") << QStringList{QStringLiteral("--trip"), QStringLiteral("B2")}
+                                 << QStringLiteral("駅前|高砂5丁目|市役所, 北口")
+                                 << QStringLiteral("このバスは、市役所行きです。,0,1");
+        QTest::newRow("trip A2, rows out of order") << QStringList{QStringLiteral("--trip"), QStringLiteral("A2")}
+                                                    << QStringLiteral("駅前|高砂5丁目|市役所, 北口|港町|終点団地")
+                                                    << QStringLiteral("このバスは、港町経由 終点団地行きです。,0,1");
+    }
+
+    void convert_directionOrTrip_choosesThePattern()
+    {
+        QFETCH(QStringList, more);
+        QFETCH(QString, stops);
+        QFETCH(QString, firstLine);
+        QTemporaryDir out;
+        const Run r = hy3tool(convert(m_feed, out.path(), more));
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(names(FareFile::parse(read(out.filePath(QStringLiteral("12.hy3"))))), stops);
+        QCOMPARE(Sjis::decode(read(out.filePath(QStringLiteral("12tp.csv")))).split(QStringLiteral("\r\n")).first(),
+                 firstLine);
+    }
+
+    void readings_bothTranslationForms_data()
+    {
+        QTest::addColumn<QByteArray>("translations");
+        QTest::newRow("table_name form") << GtfsFixture::laterTranslations();
+        QTest::newRow("trans_id form") << GtfsFixture::firstTranslations();
+    }
+
+    void readings_bothTranslationForms()
+    {
+        QFETCH(QByteArray, translations);
+        GtfsFixture fixture = GtfsFixture::make();
+        fixture.files[QStringLiteral("translations.txt")] = translations;
+        QTemporaryDir dir;
+        QVERIFY(fixture.writeFolder(dir.filePath(QStringLiteral("feed"))));
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QCOMPARE(hy3tool(convert(dir.filePath(QStringLiteral("feed")), out)).exitCode, 0);
+        QCOMPARE(Sjis::decode(read(out + QStringLiteral("/yomi.csv"))),
+                 QStringLiteral("# 表記,よみ\r\n"
+                                "駅前,えきまえ\r\n"
+                                "高砂5丁目,たかさご5ちょうめ\r\n"
+                                "\"市役所, 北口\",しやくしょきたぐち\r\n"
+                                "港町,みなとまち\r\n"));
+    }
+
+    void readings_existingFileKeepsTheUsersPairs()
+    {
+        QTemporaryDir out;
+        const QString yomi = out.filePath(QStringLiteral("yomi.csv"));
+        const QByteArray mine = "\xEF\xBB\xBF# mine\n港町,みなとちょう\n本町,ほんまち\n";
+        write(yomi, mine);
+        Run r = hy3tool(convert(m_feed, out.path()));
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(read(yomi),
+                 mine + "駅前,えきまえ\n高砂5丁目,たかさご5ちょうめ\n\"市役所, 北口\",しやくしょきたぐち\n");
+        QVERIFY2(r.out.contains("3 readings added, 0 replaced, 1 kept"), r.out.constData());
+
+        r = hy3tool(convert(m_feed, out.path(), {QStringLiteral("--replace-readings")}));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(read(yomi).startsWith("\xEF\xBB\xBF# mine\n港町,みなとまち\n本町,ほんまち\n駅前,えきまえ\n"));
+    }
+
+    void zipAndFolder_giveTheSameBytes()
+    {
+        const GtfsFixture fixture = GtfsFixture::make();
+        const QString zip = m_dir.filePath(QStringLiteral("feed.zip"));
+        const QString nested = m_dir.filePath(QStringLiteral("nested.zip"));
+        QVERIFY(fixture.writeZip(zip));
+        QVERIFY(fixture.writeZip(nested, QStringLiteral("feed")));
+        QTemporaryDir fromFolder;
+        QCOMPARE(hy3tool(convert(m_feed, fromFolder.path())).exitCode, 0);
+        for (const QString& archive : {zip, nested}) {
+            QTemporaryDir fromZip;
+            QCOMPARE(hy3tool(convert(archive, fromZip.path())).exitCode, 0);
+            for (const char* name : {"12.hy3", "12tp.csv", "yomi.csv"}) {
+                const QByteArray bytes = read(fromZip.filePath(QString::fromLatin1(name)));
+                QVERIFY(!bytes.isEmpty());
+                QCOMPARE(bytes, read(fromFolder.filePath(QString::fromLatin1(name))));
+            }
+            QCOMPARE(hy3tool({archive, QStringLiteral("--list")}).out, hy3tool({m_feed, QStringLiteral("--list")}).out);
+        }
+    }
+
+    void pairsWithoutFare_areCounted()
+    {
+        GtfsFixture fixture = GtfsFixture::make();
+        QByteArray& rules = fixture.files[QStringLiteral("fare_rules.txt")];
+        rules.replace("FLAT,,,,\n", "");
+        QTemporaryDir dir;
+        QVERIFY(fixture.writeFolder(dir.filePath(QStringLiteral("feed"))));
+        QStringList args = convert(dir.filePath(QStringLiteral("feed")), dir.filePath(QStringLiteral("out")));
+        args[2] = QStringLiteral("R2");
+        const Run r = hy3tool(args);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.contains("1 stop pairs have no fare"), r.err.constData());
+        QCOMPARE(FareFile::parse(read(dir.filePath(QStringLiteral("out/12.hy3"))))[2].Fare(2), int16_t(0));
+    }
+
+    void errors_exitNonZeroNameTheFaultAndLeaveNothing_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("message");
+        const QStringList r1{QStringLiteral("--route"), QStringLiteral("R1")};
+        QTest::newRow("no stops.txt") << QStringLiteral("stops.txt") << QByteArray() << QByteArray() << r1
+                                      << QByteArray("the feed has no stops.txt");
+        QTest::newRow("no stop_times.txt") << QStringLiteral("stop_times.txt") << QByteArray() << QByteArray() << r1
+                                           << QByteArray("the feed has no stop_times.txt");
+        QTest::newRow("no trips.txt") << QStringLiteral("trips.txt") << QByteArray() << QByteArray() << r1
+                                      << QByteArray("the feed has no trips.txt");
+        QTest::newRow("no routes.txt") << QStringLiteral("routes.txt") << QByteArray() << QByteArray() << r1
+                                       << QByteArray("the feed has no routes.txt");
+        QTest::newRow("unknown route") << QString() << QByteArray() << QByteArray()
+                                       << QStringList{QStringLiteral("--route"), QStringLiteral("R9")}
+                                       << QByteArray("routes.txt has no route R9");
+        QTest::newRow("unknown trip") << QString() << QByteArray() << QByteArray()
+                                      << (r1 + QStringList{QStringLiteral("--trip"), QStringLiteral("X1")})
+                                      << QByteArray("trips.txt has no trip X1");
+        QTest::newRow("route without trips")
+            << QStringLiteral("routes.txt") << QByteArray("R2,A,循環,,3\n") << QByteArray("R2,A,循環,,3\nR3,A,空,,3\n")
+            << QStringList{QStringLiteral("--route"), QStringLiteral("R3")} << QByteArray("route R3 has no trips");
+        QTest::newRow("unknown fare_id") << QStringLiteral("fare_rules.txt") << QByteArray("F160,,Z9,,")
+                                         << QByteArray("F161,,Z9,,") << r1
+                                         << QByteArray("fare_rules.txt:10: fare_id F161 is not in fare_attributes.txt");
+        QTest::newRow("price not whole yen")
+            << QStringLiteral("fare_attributes.txt") << QByteArray("F210,210,") << QByteArray("F210,210.5,") << r1
+            << QByteArray("the price \"210.5\" of fare_id F210 is not a whole number");
+        QTest::newRow("price over 32767")
+            << QStringLiteral("fare_attributes.txt") << QByteArray("F170,170,") << QByteArray("F170,40000,") << r1
+            << QByteArray("of fare_id F170 is not a whole number of yen from 0 to 32767");
+        QTest::newRow("unclosed quote") << QStringLiteral("trips.txt") << QByteArray("R1,W,C1,駅前,1")
+                                        << QByteArray("R1,W,C1,\"駅前,1") << r1
+                                        << QByteArray("trips.txt:5: a quoted field has no closing quote");
+        QTest::newRow("text after quote")
+            << QStringLiteral("stops.txt") << QByteArray("\"市役所, 北口\",S3") << QByteArray("\"市役所, 北口\"x,S3")
+            << r1 << QByteArray("stops.txt:5: text after the closing quote");
+        QTest::newRow("not UTF-8") << QStringLiteral("stops.txt") << QByteArray("港町,S4")
+                                   << QByteArray("\x8D\x60\x92\xAC,S4") << r1
+                                   << QByteArray("stops.txt:6: the field \"stop_name\" is not valid UTF-8");
+        QTest::newRow("unknown stop") << QStringLiteral("stop_times.txt") << QByteArray("B1,7:00:00,7:00:00,S1,")
+                                      << QByteArray("B1,7:00:00,7:00:00,S0,") << r1
+                                      << QByteArray("stop_times.txt:7: stop_id \"S0\" is not in stops.txt");
+        QTest::newRow("name with a quote")
+            << QStringLiteral("stops.txt") << QByteArray("港町,S4") << QByteArray("\"港\"\"町\",S4") << r1
+            << QByteArray("the stop name \"港\"町\" (stop_id S4) holds a double quote");
+        QTest::newRow("name outside code page 932")
+            << QStringLiteral("stops.txt") << QByteArray("港町,S4") << QByteArray("港町🚌,S4") << r1
+            << QByteArray("(stop_id S4) has a character that Shift_JIS");
+    }
+
+    void errors_exitNonZeroNameTheFaultAndLeaveNothing()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, message);
+        GtfsFixture fixture = GtfsFixture::make();
+        if (!file.isEmpty() && from.isEmpty()) {
+            fixture.files.remove(file);
+        } else if (!file.isEmpty()) {
+            QVERIFY(fixture.files[file].contains(from));
+            fixture.files[file].replace(from, to);
+        }
+        QTemporaryDir dir;
+        const QString feed = dir.filePath(QStringLiteral("feed"));
+        QVERIFY(fixture.writeFolder(feed));
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const Run r = hy3tool(
+            QStringList{feed, QStringLiteral("--number"), QStringLiteral("7"), QStringLiteral("--out"), out} + args);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(message), r.err.constData());
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
+    void refusal_leavesTheFilesOfAnEarlierRunAsTheyWere()
+    {
+        QTemporaryDir out;
+        QCOMPARE(hy3tool(convert(m_feed, out.path())).exitCode, 0);
+        const QStringList files = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(files.size(), 3);
+        QList<QByteArray> before;
+        for (const QString& f : files)
+            before.append(read(out.filePath(f)));
+        QStringList args = convert(m_feed, out.path(), {QStringLiteral("--replace-readings")});
+        args[2] = QStringLiteral("R9");
+        QCOMPARE(hy3tool(args).exitCode, 1);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), files);
+        for (qsizetype i = 0; i < files.size(); ++i)
+            QCOMPARE(read(out.filePath(files[i])), before[i]);
+    }
+
+    void damagedArchive_isRefused_data()
+    {
+        QTest::addColumn<int>("cut");    // bytes kept from the start; −1 keeps all
+        QTest::addColumn<int>("flipAt"); // a byte inverted in the first entry's packed data; −1 none
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("truncated") << 200 << -1 << QByteArray("not a readable zip archive");
+        QTest::newRow("packed data damaged") << -1 << 20 << QByteArray("damaged");
+        QTest::newRow("not a zip at all") << 0 << -1 << QByteArray("not a readable zip archive");
+    }
+
+    void damagedArchive_isRefused()
+    {
+        QFETCH(int, cut);
+        QFETCH(int, flipAt);
+        QFETCH(QByteArray, message);
+        QTemporaryDir dir;
+        GtfsFixture fixture = GtfsFixture::make();
+        // One big entry first, so the damage lands in the packed data of a file that is read.
+        fixture.files.clear();
+        fixture.files[QStringLiteral("routes.txt")] = GtfsFixture::make().files[QStringLiteral("routes.txt")] +
+                                                      QByteArray("R9,A,9,長い路線名の繰り返し,3\n").repeated(200);
+        const QMap<QString, QByteArray> all = GtfsFixture::make().files;
+        for (auto it = all.cbegin(); it != all.cend(); ++it) {
+            if (it.key() != u"routes.txt")
+                fixture.files.insert(it.key(), it.value());
+        }
+        const QString zip = dir.filePath(QStringLiteral("feed.zip"));
+        QVERIFY(fixture.writeZip(zip));
+        QByteArray bytes = read(zip);
+        const qsizetype routes = bytes.indexOf("routes.txt");
+        QVERIFY(routes > 0);
+        if (flipAt >= 0)
+            bytes[routes + 10 + flipAt] = static_cast<char>(~bytes[routes + 10 + flipAt]);
+        if (cut == 0)
+            bytes = "route_id\nthis is text, not an archive\n";
+        else if (cut > 0)
+            bytes.truncate(cut);
+        write(zip, bytes);
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const Run r = hy3tool(convert(zip, out));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(message), r.err.constData());
+        QVERIFY2(r.err.contains("feed.zip"), r.err.constData());
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
+    void badArguments_showUsage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("nothing") << QStringList{};
+        QTest::newRow("no number") << QStringList{QStringLiteral("f"), QStringLiteral("--route"), QStringLiteral("R1"),
+                                                  QStringLiteral("--out"), QStringLiteral("o")};
+        QTest::newRow("number 0") << QStringList{
+            QStringLiteral("f"), QStringLiteral("--route"), QStringLiteral("R1"), QStringLiteral("--number"),
+            QStringLiteral("0"), QStringLiteral("--out"),   QStringLiteral("o")};
+        QTest::newRow("number 100000") << QStringList{
+            QStringLiteral("f"),      QStringLiteral("--route"), QStringLiteral("R1"), QStringLiteral("--number"),
+            QStringLiteral("100000"), QStringLiteral("--out"),   QStringLiteral("o")};
+        QTest::newRow("direction 2") << QStringList{
+            QStringLiteral("f"),        QStringLiteral("--route"),     QStringLiteral("R1"),
+            QStringLiteral("--number"), QStringLiteral("1"),           QStringLiteral("--out"),
+            QStringLiteral("o"),        QStringLiteral("--direction"), QStringLiteral("2")};
+        QTest::newRow("list and route") << QStringList{QStringLiteral("f"), QStringLiteral("--list"),
+                                                       QStringLiteral("--route"), QStringLiteral("R1")};
+    }
+
+    void badArguments_showUsage()
+    {
+        QFETCH(QStringList, args);
+        QCOMPARE(hy3tool(args).exitCode, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(GtfsCommandTest)
+#include "test_gtfs_command.moc"

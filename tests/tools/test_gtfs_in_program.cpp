@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: MIT
+// The files `hy3tool gtfs` makes, loaded by the real 905 under its own Xvfb: the route is set on
+// the keypad and stepped by the announcements' "送り" alone, and each stop shows its fares.
+#include "core/panel_artwork.h"
+#include "tests/tools/gtfs_fixture.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+using PanelGeometry::px;
+
+bool isLit(QColor c)
+{
+    return c.red() > 200 && c.green() > 150 && c.blue() < 160;
+}
+
+int litIn(const QImage& shot, const QRect& area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += isLit(shot.pixelColor(x, y)) ? 1 : 0;
+    return n;
+}
+
+bool waitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 20000)
+            return false;
+        QTest::qWait(100);
+    }
+    return true;
+}
+
+} // namespace
+
+class GtfsInProgramTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_xvfb;
+    QProcess m_program;
+    QString m_display;
+    QPoint m_panel;
+
+    static QString tool(const char* name) { return QStandardPaths::findExecutable(QString::fromLatin1(name)); }
+
+    QByteArray run(const QString& program, const QStringList& args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        p.waitForFinished(20000);
+        return p.readAllStandardOutput();
+    }
+
+    void click(QPoint panelPoint, int repeat = 1)
+    {
+        const QPoint at = m_panel + panelPoint;
+        run(tool("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        run(tool("xdotool"), {QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(repeat),
+                              QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+        QTest::qWait(150);
+    }
+
+    QImage screenshot()
+    {
+        QImage shot;
+        shot.loadFromData(
+            run(tool("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")}));
+        return shot.convertToFormat(QImage::Format_RGB32);
+    }
+
+    /// The first screenshot on which the cells lit are exactly 1 … `lit` (the fares of a stop
+    /// before `lit` + 1), and that differs from `previous`; null when none comes.
+    QImage waitForStop(int lit, const QImage& previous)
+    {
+        QImage shot;
+        const bool ok = waitFor([&] {
+            shot = screenshot();
+            if (shot.isNull() || (!previous.isNull() && shot.copy(0, 0, 540, 280) == previous.copy(0, 0, 540, 280)))
+                return false;
+            for (int cell = 1; cell <= 18; ++cell) {
+                const int n = litIn(shot, PanelGeometry::degitRect(cell));
+                // A lit fare has well over 20 lit pixels; the lamp test lights every cell.
+                if ((cell <= lit) != (n > 20) || n > 600)
+                    return false;
+            }
+            return true;
+        });
+        return ok ? shot : QImage();
+    }
+
+    static QImage cell(const QImage& shot, int i) { return shot.copy(PanelGeometry::degitRect(i)); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        for (const char* needed : {"Xvfb", "xdotool", "import"}) {
+            if (tool(needed).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(needed))));
+        }
+        m_xvfb.start(tool("Xvfb"),
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QVERIFY(m_xvfb.waitForStarted());
+        QByteArray number;
+        QVERIFY(waitFor([&] {
+            m_xvfb.waitForReadyRead(100);
+            number += m_xvfb.readAllStandardOutput();
+            return number.endsWith('\n');
+        }));
+        m_display = u':' + QString::fromLatin1(number.trimmed());
+
+        // The fixture's route R1 as route 1, beside a copy of the program: with no settings file
+        // both data folders are the current folder.
+        const QString feed = m_dir.filePath(QStringLiteral("feed.zip"));
+        QVERIFY(GtfsFixture::make().writeZip(feed));
+        QProcess hy3tool;
+        hy3tool.start(QStringLiteral(HY3TOOL_PATH),
+                      {QStringLiteral("gtfs"), feed, QStringLiteral("--route"), QStringLiteral("R1"),
+                       QStringLiteral("--number"), QStringLiteral("1"), QStringLiteral("--out"), m_dir.path()});
+        QVERIFY(hy3tool.waitForFinished(30000));
+        QCOMPARE(hy3tool.exitCode(), 0);
+        QVERIFY(QFile::copy(QStringLiteral(KARIO_BINARY_DIR "/app/905"), m_dir.filePath(QStringLiteral("905"))));
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.kill();
+            m_program.waitForFinished(5000);
+        }
+        if (m_xvfb.state() != QProcess::NotRunning) {
+            m_xvfb.terminate();
+            m_xvfb.waitForFinished(5000);
+        }
+    }
+
+    void announcementsStepTheRouteWithItsFares()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+        m_program.setProcessEnvironment(env);
+        m_program.setWorkingDirectory(m_dir.path());
+        m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_program.start(m_dir.filePath(QStringLiteral("905")), {});
+        QVERIFY(m_program.waitForStarted());
+
+        QByteArray window;
+        QVERIFY(waitFor([&] {
+            window = run(tool("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--name"), QStringLiteral("^集中操作盤$")})
+                         .trimmed();
+            return !window.isEmpty();
+        }));
+        const QByteArray geometry =
+            run(tool("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
+                                  QString::fromLatin1(window.split('\n').first())});
+        for (const QByteArray& line : geometry.split('\n')) {
+            if (line.startsWith("X="))
+                m_panel.setX(line.mid(2).toInt());
+            if (line.startsWith("Y="))
+                m_panel.setY(line.mid(2).toInt());
+        }
+        QVERIFY(!m_panel.isNull());
+
+        // Keypad: 系統 1, 区間 1, リセット (as the user does; see the README).
+        const QPoint frame(px(30), px(-60));
+        auto keyAt = [&](int left, int top) { return frame + QPoint(px(left) + 15, px(top) + 13); };
+        click(frame + QPoint(10, 140), 2);
+        click(keyAt(810, 1815));
+        click(keyAt(330, 1395));
+        click(keyAt(1290, 1815));
+        click(keyAt(330, 1395));
+        click(frame + QPoint(px(330) + 46, px(2250) + 10));
+
+        // Stop 1, no fares yet; the first "送り" announces the headsign and does not step.
+        QImage stop = waitForStop(0, QImage());
+        QVERIFY2(!stop.isNull(), "the first stop is not shown");
+        const QPoint next(px(2085 + 660) + 20, px(1260 + 225) + 25); // cmdTapeNext in grpQ_Tape
+        click(next);
+        QTest::qWait(1500);
+        QVERIFY(waitForStop(0, QImage()).copy(0, 0, 540, 280) == stop.copy(0, 0, 540, 280));
+
+        // Each further "送り" steps to the next stop; equal fares show equal cells.
+        QList<QImage> stops{stop};
+        for (int j = 2; j <= 5; ++j) {
+            click(next);
+            stop = waitForStop(j - 1, stops.last());
+            QVERIFY2(!stop.isNull(),
+                     qPrintable(QStringLiteral("stop %1 is not shown with %2 fares").arg(j).arg(j - 1)));
+            stops.append(stop);
+        }
+        // Stop 3: 210 210. Stop 4: 250 250 180. Stop 5: 250 250 220 175. Stop 2: 170.
+        QCOMPARE(cell(stops[2], 1), cell(stops[2], 2));
+        QVERIFY(cell(stops[1], 1) != cell(stops[2], 1));
+        QCOMPARE(cell(stops[3], 1), cell(stops[3], 2));
+        QVERIFY(cell(stops[3], 3) != cell(stops[3], 1));
+        QCOMPARE(cell(stops[4], 1), cell(stops[3], 1));
+        QCOMPARE(cell(stops[4], 2), cell(stops[3], 2));
+        QVERIFY(cell(stops[4], 3) != cell(stops[4], 1));
+        QVERIFY(cell(stops[4], 4) != cell(stops[4], 3));
+        QVERIFY(cell(stops[4], 4) != cell(stops[1], 1));
+    }
+};
+
+QTEST_GUILESS_MAIN(GtfsInProgramTest)
+#include "test_gtfs_in_program.moc"
