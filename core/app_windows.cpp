@@ -10,6 +10,7 @@
 #include "core/main_window.h"
 #include "core/mdl905_000.h"
 #include "core/panel_controls.h"
+#include "core/panel_keys.h"
 #include "core/ports.h"
 #include "core/route_setting.h"
 #include "platform/blocking_wait.h"
@@ -297,7 +298,7 @@ struct AppWindows::Parts
           tapePort(tape), ports{display, panel, options, sound, tapePort, ticket, host}, cycle(route, ports),
           setting(route, ports, cycle), backlight(form1, displayOptions), preview(option),
           copyMenu(&ctl.picSeirikenPrev(), [this] { return ctl.picSeirikenPrev().image(); }),
-          ini([this] { return iniTargets(); }, form1)
+          ini([this] { return iniTargets(); }, form1), keys(form1, ctl)
     {
         preview.setPanel(&ctl.picSeirikenPrev(), &ctl.Combo1());
     }
@@ -358,6 +359,7 @@ struct AppWindows::Parts
     SeirikenPreview preview;
     SeirikenCopyMenu copyMenu;
     IniSettings ini;
+    PanelKeys keys;
 
     SettingsStore* settings = &ini;
     std::function<void()> endProgram = [] { QCoreApplication::exit(0); };

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+#include "core/panel_keys.h"
+
+#include "core/main_window.h"
+#include "core/operator_panel.h"
+#include "core/panel_controls.h"
+
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+
+PanelKeys::PanelKeys(Form1& form, frmCtl& ctl) : m_form(form), m_ctl(ctl)
+{
+    qApp->installEventFilter(this);
+}
+
+PanelKeys::~PanelKeys()
+{
+    qApp->removeEventFilter(this);
+}
+
+QAbstractButton* PanelKeys::buttonFor(int key) const
+{
+    switch (key) {
+    case Qt::Key_Right:
+    case Qt::Key_PageDown:
+        return &m_ctl.Command2(1);
+    case Qt::Key_Left:
+    case Qt::Key_PageUp:
+        return &m_ctl.Command2(0);
+    case Qt::Key_Down:
+        return &m_ctl.cmdTapeNext();
+    case Qt::Key_Up:
+        return &m_ctl.cmdTapeBack();
+    case Qt::Key_Delete:
+        return &m_ctl.cmdTapeStop();
+    default:
+        return nullptr;
+    }
+}
+
+bool PanelKeys::focusKeepsKeys(const QWidget* focus)
+{
+    return qobject_cast<const DigitList*>(focus) != nullptr || qobject_cast<const QAbstractSlider*>(focus) != nullptr ||
+           qobject_cast<const QComboBox*>(focus) != nullptr;
+}
+
+bool PanelKeys::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    // Only keys meant for the display or the panel: a dialog in front of them has its own.
+    const QWidget* window = static_cast<QWidget*>(watched)->window();
+    if (window != &m_form && window != &m_ctl)
+        return false;
+    return handle(*static_cast<QKeyEvent*>(event));
+}
+
+bool PanelKeys::handle(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier)
+        return false;
+
+    if (key.key() == Qt::Key_F11 || (key.key() == Qt::Key_Escape && m_form.isFullScreenView())) {
+        if (!key.isAutoRepeat())
+            m_form.setFullScreenView(key.key() == Qt::Key_F11 && !m_form.isFullScreenView());
+        return true;
+    }
+
+    QAbstractButton* button = buttonFor(key.key());
+    if (button == nullptr || focusKeepsKeys(QApplication::focusWidget()))
+        return false;
+    // A held key steps once: its repeats are taken without acting. The button's own enabling
+    // decides, as for a click.
+    if (!key.isAutoRepeat() && button->isEnabled())
+        button->click();
+    return true;
+}
