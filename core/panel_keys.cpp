@@ -40,15 +40,50 @@ QAbstractButton* PanelKeys::buttonFor(int key) const
     }
 }
 
-bool PanelKeys::focusKeepsKeys(const QWidget* focus)
+bool PanelKeys::usesTheKeys(const QWidget* widget)
 {
-    return qobject_cast<const DigitList*>(focus) != nullptr || qobject_cast<const QAbstractSlider*>(focus) != nullptr ||
-           qobject_cast<const QComboBox*>(focus) != nullptr;
+    return qobject_cast<const DigitList*>(widget) != nullptr ||
+           qobject_cast<const QAbstractSlider*>(widget) != nullptr || qobject_cast<const QComboBox*>(widget) != nullptr;
+}
+
+bool PanelKeys::focusKeepsKeys() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && focus == m_chosenFocus && usesTheKeys(focus);
+}
+
+void PanelKeys::followFocus(QWidget* widget, const QEvent& event)
+{
+    const Qt::FocusReason reason = static_cast<const QFocusEvent&>(event).reason();
+    // Leaving and coming back with the window, or for a pop-up, changes nothing.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return;
+    if (event.type() == QEvent::FocusIn)
+        m_chosenFocus = usesTheKeys(widget) ? widget : nullptr;
+    else if (widget == m_chosenFocus)
+        m_chosenFocus = nullptr;
 }
 
 bool PanelKeys::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+    if (!watched->isWidgetType())
+        return false;
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        followFocus(static_cast<QWidget*>(watched), *event);
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        // A click into a control that already has the focus moves no focus, but chooses it all the
+        // same. The press lands on the list's viewport, inside the list.
+        for (QWidget* w = static_cast<QWidget*>(watched); w != nullptr && !w->isWindow(); w = w->parentWidget()) {
+            if (usesTheKeys(w)) {
+                m_chosenFocus = w;
+                break;
+            }
+        }
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
         return false;
     // Only keys meant for the display or the panel: a dialog in front of them has its own.
     const QWidget* window = static_cast<QWidget*>(watched)->window();
@@ -70,7 +105,7 @@ bool PanelKeys::handle(const QKeyEvent& key)
     }
 
     QAbstractButton* button = buttonFor(key.key());
-    if (button == nullptr || focusKeepsKeys(QApplication::focusWidget()))
+    if (button == nullptr || focusKeepsKeys())
         return false;
     // A held key steps once: its repeats are taken without acting. The button's own enabling
     // decides, as for a click.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class Form1;
 class QAbstractButton;
@@ -25,9 +26,12 @@ public:
     /// The panel button a key stands for, or none:
     /// Right / PageDown "データ送り", Left / PageUp "データ戻し", Down "送り", Up "戻し", Delete "■".
     QAbstractButton* buttonFor(int key) const;
-    /// True while the focus is on a control that uses these keys itself (a digit list, a slider,
-    /// a drop-down list).
-    static bool focusKeepsKeys(const QWidget* focus);
+    /// True for a control that uses these keys itself: a digit list, a slider, a drop-down list.
+    static bool usesTheKeys(const QWidget* widget);
+    /// True while such a control has the focus because the user put it there (a click, Tab, or the
+    /// program's own setFocus). The focus Qt hands to the first control of a window when the window
+    /// becomes active does not count, so keys work on a panel that nobody has clicked into.
+    bool focusKeepsKeys() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -35,7 +39,9 @@ protected:
 private:
     /// True when the key was one of ours (taken, whether it acted or not).
     bool handle(const QKeyEvent& key);
+    void followFocus(QWidget* widget, const QEvent& event);
 
     Form1& m_form;
     frmCtl& m_ctl;
+    QPointer<QWidget> m_chosenFocus;
 };

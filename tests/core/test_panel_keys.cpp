@@ -144,7 +144,9 @@ private Q_SLOTS:
                          : control == u"slider" ? static_cast<QWidget*>(&w.ctl.HScroll1(0))
                                                 : static_cast<QWidget*>(&w.ctl.Combo1());
         focus->setEnabled(true);
-        focus->setFocus();
+        if (QApplication::focusWidget() != nullptr)
+            QApplication::focusWidget()->clearFocus();
+        focus->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget(), focus);
         QSignalSpy next(&w.ctl.cmdTapeNext(), &QAbstractButton::clicked);
         QSignalSpy step(&w.ctl.Command2(1), &QAbstractButton::clicked);
@@ -158,6 +160,27 @@ private Q_SLOTS:
         // Once the focus has left it, the keys act again.
         w.ctl.Command4().setFocus();
         sendKey(&w.ctl.Command4(), Qt::Key_Right);
+        QCOMPARE(step.count(), 1);
+    }
+
+    void focusGivenByTheWindowsActivation_doesNotKeepTheKeys()
+    {
+        Windows w;
+        w.ctl.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w.ctl));
+        // Qt gives the first control of a newly active window the focus; nobody chose it.
+        if (QApplication::focusWidget() != nullptr)
+            QApplication::focusWidget()->clearFocus();
+        w.ctl.List2(0).setFocus(Qt::ActiveWindowFocusReason);
+        QCOMPARE(QApplication::focusWidget(), &w.ctl.List2(0));
+        QSignalSpy step(&w.ctl.Command2(1), &QAbstractButton::clicked);
+        sendKey(&w.ctl.List2(0), Qt::Key_PageDown);
+        QCOMPARE(step.count(), 1);
+        // A click into the list, which has the focus already, is the user's choice.
+        w.ctl.Frame1(1).lower(); // the list frame in front
+        QTest::mouseClick(w.ctl.List2(0).viewport(), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), &w.ctl.List2(0));
+        sendKey(&w.ctl.List2(0), Qt::Key_PageDown);
         QCOMPARE(step.count(), 1);
     }
 
