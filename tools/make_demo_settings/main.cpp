@@ -27,7 +27,8 @@ QString unencodable(const SettingsFile::Settings& s)
 {
     const QStringList texts{s.folder.FareDataDir, s.sound.KeitouSound, s.sound.ResetSound, s.sound.StepSound,
                             s.sound.StepSound1,   s.sound.StepSound2,  s.sound.StepSound3, s.sound.PreSound,
-                            s.sound.PreSound1,    s.sound.PreSound2,   s.sound.PreSound3,  s.seiriken.PlgFile};
+                            s.sound.PreSound1,    s.sound.PreSound2,   s.sound.PreSound3,  s.seiriken.PlgFile,
+                            s.panel.OffPanelFile, s.panel.On1PanelFile, s.panel.On2PanelFile};
     for (const QString& text : texts)
         if (!Sjis::canEncode(text))
             return text;
