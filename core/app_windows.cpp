@@ -219,8 +219,7 @@ public:
 class IniSettings final : public SettingsStore
 {
 public:
-    IniSettings(std::function<mdlIniIoEx::Targets()> targets, Form1& form)
-        : m_targets(std::move(targets)), m_form(form)
+    IniSettings(std::function<mdlIniIoEx::Targets()> targets, Form1& form) : m_targets(std::move(targets)), m_form(form)
     {
     }
     void LoadIniFile() override

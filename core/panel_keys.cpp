@@ -74,13 +74,19 @@ bool PanelKeys::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::MouseButtonPress) {
         // A click into a control that already has the focus moves no focus, but chooses it all the
-        // same. The press lands on the list's viewport, inside the list.
-        for (QWidget* w = static_cast<QWidget*>(watched); w != nullptr && !w->isWindow(); w = w->parentWidget()) {
+        // same (the press lands on the list's viewport, inside the list); a click anywhere else on
+        // the two windows gives the keys back, though the panel's buttons take no focus.
+        auto* pressed = static_cast<QWidget*>(watched);
+        if (pressed->window() != &m_form && pressed->window() != &m_ctl)
+            return false;
+        QWidget* chosen = nullptr;
+        for (QWidget* w = pressed; w != nullptr && !w->isWindow(); w = w->parentWidget()) {
             if (usesTheKeys(w)) {
-                m_chosenFocus = w;
+                chosen = w;
                 break;
             }
         }
+        m_chosenFocus = chosen;
         return false;
     }
     if (event->type() != QEvent::KeyPress)

@@ -29,8 +29,9 @@ public:
     /// True for a control that uses these keys itself: a digit list, a slider, a drop-down list.
     static bool usesTheKeys(const QWidget* widget);
     /// True while such a control has the focus because the user put it there (a click, Tab, or the
-    /// program's own setFocus). The focus Qt hands to the first control of a window when the window
-    /// becomes active does not count, so keys work on a panel that nobody has clicked into.
+    /// program's own setFocus) and has not clicked elsewhere on the two windows since. The focus Qt
+    /// hands to the first control of a window when the window becomes active does not count, so keys
+    /// work on a panel that nobody has clicked into.
     bool focusKeepsKeys() const;
 
 protected:

@@ -248,8 +248,8 @@ private Q_SLOTS:
         QStringList texts;
         for (const QAction* a : scales)
             texts << a->text();
-        QCOMPARE(texts, (QStringList{QStringLiteral("×1"), QStringLiteral("×2"), QStringLiteral("×3"),
-                                     QStringLiteral("×4")}));
+        QCOMPARE(texts,
+                 (QStringList{QStringLiteral("×1"), QStringLiteral("×2"), QStringLiteral("×3"), QStringLiteral("×4")}));
         QVERIFY(scales.at(0)->isChecked());
         scales.at(2)->trigger();
         QCOMPARE(form.windowScale(), 3);

@@ -63,9 +63,9 @@ private Q_SLOTS:
             int key;
             int button;
         } rows[] = {
-            {"Right データ送り", Qt::Key_Right, 0},  {"PageDown データ送り", Qt::Key_PageDown, 0},
-            {"Left データ戻し", Qt::Key_Left, 1},    {"PageUp データ戻し", Qt::Key_PageUp, 1},
-            {"Down 送り", Qt::Key_Down, 2},          {"Up 戻し", Qt::Key_Up, 3},
+            {"Right データ送り", Qt::Key_Right, 0}, {"PageDown データ送り", Qt::Key_PageDown, 0},
+            {"Left データ戻し", Qt::Key_Left, 1},   {"PageUp データ戻し", Qt::Key_PageUp, 1},
+            {"Down 送り", Qt::Key_Down, 2},         {"Up 戻し", Qt::Key_Up, 3},
             {"Delete ■", Qt::Key_Delete, 4},
         };
         for (const auto& r : rows) {
@@ -163,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(step.count(), 1);
     }
 
-    void focusGivenByTheWindowsActivation_doesNotKeepTheKeys()
+    void list_keepsTheKeys_onlyWhileTheUserHasChosenIt()
     {
         Windows w;
         w.ctl.show();
@@ -182,6 +182,13 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), &w.ctl.List2(0));
         sendKey(&w.ctl.List2(0), Qt::Key_PageDown);
         QCOMPARE(step.count(), 1);
+        // A click on a button takes no focus, but gives the keys back.
+        QSignalSpy stop(&w.ctl.cmdTapeStop(), &QAbstractButton::clicked);
+        QTest::mouseClick(&w.ctl.cmdTapeStop(), Qt::LeftButton);
+        QCOMPARE(stop.count(), 1);
+        QCOMPARE(QApplication::focusWidget(), &w.ctl.List2(0));
+        sendKey(&w.ctl.List2(0), Qt::Key_PageDown);
+        QCOMPARE(step.count(), 2);
     }
 
     void keyForAnotherWindow_isNotOurs()

@@ -108,10 +108,10 @@ private Q_SLOTS:
         const Settings s = DemoSettings::preset(kDemo);
         QVERIFY(QFileInfo::exists(QDir(s.folder.FareDataDir).filePath(QStringLiteral("1.hy3"))));
         QVERIFY(QFileInfo::exists(QDir(s.folder.TapeDataDir).filePath(QStringLiteral("1tp.csv"))));
-        for (const QString& file : {s.sound.KeitouSound, s.sound.ResetSound, s.sound.StepSound, s.sound.StepSound1,
-                                    s.sound.StepSound2, s.sound.StepSound3, s.sound.PreSound, s.sound.PreSound1,
-                                    s.sound.PreSound2, s.sound.PreSound3, s.seiriken.PlgFile, s.panel.OffPanelFile,
-                                    s.panel.On1PanelFile, s.panel.On2PanelFile})
+        for (const QString& file :
+             {s.sound.KeitouSound, s.sound.ResetSound, s.sound.StepSound, s.sound.StepSound1, s.sound.StepSound2,
+              s.sound.StepSound3, s.sound.PreSound, s.sound.PreSound1, s.sound.PreSound2, s.sound.PreSound3,
+              s.seiriken.PlgFile, s.panel.OffPanelFile, s.panel.On1PanelFile, s.panel.On2PanelFile})
             QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
     }
 

@@ -20,10 +20,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("settings");
         QTest::addColumn<QString>("view");
-        QTest::newRow("beside the program") << QStringLiteral("/opt/905/905.in4") << QStringLiteral("/opt/905/905-view.ini");
+        QTest::newRow("beside the program")
+            << QStringLiteral("/opt/905/905.in4") << QStringLiteral("/opt/905/905-view.ini");
         QTest::newRow("the demo's own") << QStringLiteral("/home/u/.config/905/demo/905.in4")
                                         << QStringLiteral("/home/u/.config/905/demo/905-view.ini");
-        QTest::newRow("a name with dots") << QStringLiteral("/tmp/my.set.in4") << QStringLiteral("/tmp/my.set-view.ini");
+        QTest::newRow("a name with dots")
+            << QStringLiteral("/tmp/my.set.in4") << QStringLiteral("/tmp/my.set-view.ini");
     }
     void pathBeside_isTheSettingsNameWithViewIni()
     {
@@ -43,8 +45,8 @@ private Q_SLOTS:
         QTest::newRow("scale 0") << QByteArray("[view]\nscale=0\n") << C{};
         QTest::newRow("scale 5") << QByteArray("[view]\nscale=5\n") << C{};
         QTest::newRow("scale not a number") << QByteArray("[view]\nscale=big\nfullScreen=true\n") << C{1, true};
-        QTest::newRow("full screen neither true nor false") << QByteArray("[view]\nscale=2\nfullScreen=1x\n")
-                                                            << C{2, false};
+        QTest::newRow("full screen neither true nor false")
+            << QByteArray("[view]\nscale=2\nfullScreen=1x\n") << C{2, false};
         QTest::newRow("other group") << QByteArray("[other]\nscale=3\n") << C{};
         QTest::newRow("binary") << QByteArray("\x00\xff\x81[\n=\x00scale", 12) << C{};
     }

@@ -37,7 +37,7 @@ SettingsFile::Settings preset(const QString& demoFolder)
     p.SeiriColorOff = 0xFFFFFF;
     p.SeiriColorOn1 = 0xC0FFC0;
     p.SeiriColorOn2 = 0xC0FFC0;
-    p.SeiriNumStyle = 0; // 1,2,3... 18 （既定の表示）
+    p.SeiriNumStyle = 0;     // 1,2,3... 18 （既定の表示）
     p.PanelEach = kSelected; // 個別に設定する
     p.OffUser = kSelected;
     p.On1User = kSelected;
