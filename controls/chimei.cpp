@@ -124,7 +124,7 @@ QSize ChimeiCtl_DX::sizeHint() const
 
 void ChimeiCtl_DX::setViewScale(int scale)
 {
-    scale = std::clamp(scale, 1, 8);
+    scale = ViewScale::limited(scale);
     if (scale == m_viewScale)
         return;
     m_viewScale = scale;

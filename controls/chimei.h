@@ -5,6 +5,7 @@
 #include "controls/chimei_layout.h"
 #include "controls/dot_cell.h"
 #include "controls/scroll_motion.h"
+#include "controls/view_scale.h"
 
 #include <QImage>
 #include <QSet>
@@ -109,9 +110,9 @@ public:
 
     QSize sizeHint() const override;
 
-    /// The whole-number scale the display is shown at (1 … 8): the widget is the ×1 size times the
-    /// scale and every dot is an exact square of scale × scale screen pixels. The strip, its places
-    /// and the rectangles above stay in ×1 pixels.
+    /// The whole-number scale the display is shown at (1 … ViewScale::kMax): the widget is the ×1
+    /// size times the scale and every dot is an exact square of scale × scale screen pixels. The
+    /// strip, its places and the rectangles above stay in ×1 pixels.
     int viewScale() const { return m_viewScale; }
     void setViewScale(int scale);
 

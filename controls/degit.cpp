@@ -602,7 +602,7 @@ QSize Q_Degit::sizeHint() const
 
 void Q_Degit::setViewScale(int scale)
 {
-    scale = std::clamp(scale, 1, 8);
+    scale = ViewScale::limited(scale);
     if (scale == m_viewScale)
         return;
     m_viewScale = scale;

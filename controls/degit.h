@@ -3,6 +3,7 @@
 // characters are lit over it, right-aligned, one character a cell.
 #pragma once
 
+#include "controls/view_scale.h"
 #include "platform/ole_color.h"
 
 #include <QColor>
@@ -107,8 +108,9 @@ public:
     /// Cell k (0 = leftmost) in pixels, at ×1.
     QRect cellRect(int k) const;
 
-    /// The whole-number scale the control is shown at (1 … 8): its size is the ×1 size times the
-    /// scale and the digits are rendered anew at that size. Cell geometry stays in ×1 pixels.
+    /// The whole-number scale the control is shown at (1 … ViewScale::kMax): its size is the ×1 size
+    /// times the scale and the digits are rendered anew at that size. Cell geometry stays in ×1
+    /// pixels.
     int viewScale() const { return m_viewScale; }
     void setViewScale(int scale);
 

@@ -5,6 +5,7 @@
 
 #include "controls/chimei.h"
 #include "controls/degit.h"
+#include "controls/view_scale.h"
 #include "core/panel_artwork.h"
 #include "core/ports.h"
 #include "platform/fonts.h"
@@ -287,7 +288,7 @@ void Form1::SetFormInfo(const FormInfoRecord& record)
 int Form1::fittingScale(const QSize& area)
 {
     const QSize form = PanelGeometry::kFormSize;
-    return std::max(1, std::min(area.width() / form.width(), area.height() / form.height()));
+    return ViewScale::limited(std::min(area.width() / form.width(), area.height() / form.height()));
 }
 
 QPoint Form1::toLogical(const QPoint& windowPoint) const

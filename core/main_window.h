@@ -100,7 +100,8 @@ public:
     void setFullScreenView(bool on);
     /// Where the ×1 display's top-left corner is drawn in the window (not 0, 0 only in full screen).
     QPoint viewOrigin() const { return m_viewOrigin; }
-    /// The largest whole scale at which the display fits in `area` (at least 1).
+    /// The largest whole scale at which the display fits in `area` (at least 1, at most the
+    /// controls' largest).
     static int fittingScale(const QSize& area);
     /// Maps a point of the window to the ×1 display, and back.
     QPoint toLogical(const QPoint& windowPoint) const;

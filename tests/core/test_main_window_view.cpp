@@ -189,6 +189,7 @@ private Q_SLOTS:
         QTest::newRow("2560x1440 (width limits)") << QSize(2560, 1440) << 4;
         QTest::newRow("1280x1024") << QSize(1280, 1024) << 2;
         QTest::newRow("3840x2160") << QSize(3840, 2160) << 7;
+        QTest::newRow("beyond the largest scale") << QSize(20000, 12000) << 16;
         QTest::newRow("portrait 1080x1920") << QSize(1080, 1920) << 1;
         QTest::newRow("smaller than the display") << QSize(400, 200) << 1;
     }
