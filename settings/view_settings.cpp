@@ -13,7 +13,7 @@
 namespace ViewSettings {
 namespace {
 
-constexpr qint64 kMaxBytes = 64 * 1024;
+constexpr qint64 kMaxBytes = qint64{64} * 1024;
 constexpr int kMaxScale = 4;
 
 const QString kScaleKey = QStringLiteral("view/scale");
