@@ -121,7 +121,17 @@ ChimeiCtl_DX::~ChimeiCtl_DX() = default;
 
 QSize ChimeiCtl_DX::sizeHint() const
 {
-    return {kFrameWidth, kStripHeight};
+    return QSize(kFrameWidth, kStripHeight) * m_viewScale;
+}
+
+void ChimeiCtl_DX::setViewScale(int scale)
+{
+    scale = ViewScale::limited(scale);
+    if (scale == m_viewScale)
+        return;
+    m_viewScale = scale;
+    resize(sizeHint());
+    update();
 }
 
 void ChimeiCtl_DX::setBackColor(int32_t color)
@@ -369,16 +379,24 @@ QRect ChimeiCtl_DX::advanceFrame()
     scheduleFrame(m_stripLeft != before);
     if (m_stripLeft == before)
         return {};
-    return stripRect(before).united(stripRect(m_stripLeft)).intersected(rect());
+    return stripRect(before).united(stripRect(m_stripLeft)).intersected(logicalRect());
 }
 
 void ChimeiCtl_DX::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.fillRect(event->rect(), OleColor::toQColor(m_backColor));
-    const QRect target = stripRect(m_stripLeft).intersected(event->rect());
-    if (!target.isEmpty())
-        painter.drawImage(target, m_strip, target.translated(-m_stripLeft, -kStripTop));
+    // Painted in ×1 pixels on a scaled painter: without smooth transformation the strip is sampled
+    // nearest-neighbour, so each 2 × 2 dot becomes an exact square of whole screen pixels.
+    const int s = m_viewScale;
+    const QRect exposed = event->rect();
+    const QRect logical(QPoint(exposed.left() / s, exposed.top() / s),
+                        QPoint((exposed.right() + s) / s - 1, (exposed.bottom() + s) / s - 1));
+    const QRect target = stripRect(m_stripLeft).intersected(logical);
+    if (target.isEmpty())
+        return;
+    painter.scale(s, s);
+    painter.drawImage(target, m_strip, target.translated(-m_stripLeft, -kStripTop));
 }
 
 void ChimeiCtl_DX::clearStrip(int width)
@@ -419,7 +437,7 @@ void ChimeiCtl_DX::placeStrip(int left)
 {
     if (left == m_stripLeft)
         return;
-    update(stripRect(m_stripLeft).united(stripRect(left)).intersected(rect()));
+    updateLogical(stripRect(m_stripLeft).united(stripRect(left)).intersected(logicalRect()));
     m_stripLeft = left;
 }
 
@@ -428,4 +446,14 @@ QRect ChimeiCtl_DX::stripRect(int left) const
     // The frame clips the strip.
     return QRect(left, kStripTop, m_strip.width(), m_strip.height())
         .intersected(QRect(0, 0, kFrameWidth, kFrameHeight));
+}
+
+QRect ChimeiCtl_DX::logicalRect() const
+{
+    return {0, 0, width() / m_viewScale, height() / m_viewScale};
+}
+
+void ChimeiCtl_DX::updateLogical(const QRect& area)
+{
+    update(QRect(area.topLeft() * m_viewScale, area.size() * m_viewScale));
 }

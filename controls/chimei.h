@@ -5,6 +5,7 @@
 #include "controls/chimei_layout.h"
 #include "controls/dot_cell.h"
 #include "controls/scroll_motion.h"
+#include "controls/view_scale.h"
 
 #include <QImage>
 #include <QSet>
@@ -111,6 +112,12 @@ public:
 
     QSize sizeHint() const override;
 
+    /// The whole-number scale the display is shown at (1 … ViewScale::kMax): the widget is the ×1
+    /// size times the scale and every dot is an exact square of scale × scale screen pixels. The
+    /// strip, its places and the rectangles above stay in ×1 pixels.
+    int viewScale() const { return m_viewScale; }
+    void setViewScale(int scale);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -121,6 +128,9 @@ private:
     void scheduleFrame(bool moved);
     void placeStrip(int left);
     QRect stripRect(int left) const;
+    /// The widget's area in ×1 pixels, and a ×1 rectangle repainted on the scaled widget.
+    QRect logicalRect() const;
+    void updateLogical(const QRect& area);
     void markChanged(const QString& name) { m_changed.insert(name); }
 
     int32_t m_backColor = 0x404040;
@@ -138,6 +148,7 @@ private:
 
     QImage m_strip;
     int m_stripLeft = 0;
+    int m_viewScale = 1;
     DotCell::Scratch m_scratch;
 
     MonotonicClock m_clock;

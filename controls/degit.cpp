@@ -597,7 +597,19 @@ QRect Q_Degit::cellRect(int k) const
 
 QSize Q_Degit::sizeHint() const
 {
-    return DegitLayout::controlSize(m_keta, m_degitSize);
+    return DegitLayout::controlSize(m_keta, m_degitSize) * m_viewScale;
+}
+
+void Q_Degit::setViewScale(int scale)
+{
+    scale = ViewScale::limited(scale);
+    if (scale == m_viewScale)
+        return;
+    m_viewScale = scale;
+    resizeToCells();
+    if (m_drawn)
+        render(devicePixelRatioF());
+    update();
 }
 
 void Q_Degit::paintEvent(QPaintEvent* event)
@@ -627,7 +639,7 @@ void Q_Degit::mouseDoubleClickEvent(QMouseEvent* event)
 
 void Q_Degit::resizeToCells()
 {
-    resize(DegitLayout::controlSize(m_keta, m_degitSize));
+    resize(DegitLayout::controlSize(m_keta, m_degitSize) * m_viewScale);
 }
 
 void Q_Degit::DrawDegit()
@@ -675,7 +687,10 @@ void Q_Degit::render(qreal dpr)
 {
     if (dpr <= 0)
         dpr = 1;
-    const GlyphKey key{m_degitStyle, sizeRow(m_degitSize), m_baseForeColor, m_degitForeColor, dpr};
+    // The image is drawn in device pixels: the screen's pixel ratio times the view scale, so a scaled
+    // display renders its segments at the size they are shown at.
+    const qreal scale = dpr * m_viewScale;
+    const GlyphKey key{m_degitStyle, sizeRow(m_degitSize), m_baseForeColor, m_degitForeColor, scale};
     if (!(key == m_glyphKey)) {
         m_glyphKey = key;
         m_litGlyphs.clear();
@@ -701,8 +716,8 @@ void Q_Degit::render(qreal dpr)
         p.fillRect(m_unlitGlyph.rect(), OleColor::toQColor(key.base));
     }
 
-    const QSize logical = size();
-    QImage image(deviceSize(logical, dpr), QImage::Format_RGB32);
+    const QSize logical = size() / m_viewScale;
+    QImage image(deviceSize(logical, scale), QImage::Format_RGB32);
     image.fill(OleColor::toQColor(m_backColor));
 
     const QSize cell = DegitLayout::cellSize(key.size);
@@ -712,7 +727,7 @@ void Q_Degit::render(qreal dpr)
         // Cells from the left; the lit text ends in the last cell. Cells past the surface are skipped
         // (a stored digit count may be far larger than the control).
         for (int k = 0; k < cells && k * cell.width() < logical.width(); ++k)
-            p.drawImage(qRound(k * cell.width() * dpr), 0, m_unlitGlyph);
+            p.drawImage(qRound(k * cell.width() * scale), 0, m_unlitGlyph);
         const int first = cells - static_cast<int>(m_shownText.size());
         for (int i = 0; i < m_shownText.size(); ++i) {
             const int k = first + i;
@@ -721,7 +736,7 @@ void Q_Degit::render(qreal dpr)
             const QChar c = m_shownText.at(i);
             if (k < 0 || c.isSpace())
                 continue;
-            p.drawImage(qRound(k * cell.width() * dpr), 0, glyph(c, true));
+            p.drawImage(qRound(k * cell.width() * scale), 0, glyph(c, true));
         }
     }
     image.setDevicePixelRatio(dpr);

@@ -3,6 +3,7 @@
 // characters are lit over it, right-aligned, one character a cell.
 #pragma once
 
+#include "controls/view_scale.h"
 #include "platform/ole_color.h"
 
 #include <QColor>
@@ -104,8 +105,14 @@ public:
     QString shownText() const { return m_shownText; }
     /// The drawn surface (null before the first drawing write).
     const QImage& image() const { return m_image; }
-    /// Cell k (0 = leftmost) in pixels.
+    /// Cell k (0 = leftmost) in pixels, at ×1.
     QRect cellRect(int k) const;
+
+    /// The whole-number scale the control is shown at (1 … ViewScale::kMax): its size is the ×1 size
+    /// times the scale and the digits are rendered anew at that size. Cell geometry stays in ×1
+    /// pixels.
+    int viewScale() const { return m_viewScale; }
+    void setViewScale(int scale);
 
     QSize sizeHint() const override;
 
@@ -137,6 +144,7 @@ private:
     bool m_degitBold = true;
 
     bool m_drawn = false;
+    int m_viewScale = 1;
     QString m_shownText;
     QImage m_image;
 

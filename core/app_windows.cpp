@@ -10,6 +10,7 @@
 #include "core/main_window.h"
 #include "core/mdl905_000.h"
 #include "core/panel_controls.h"
+#include "core/panel_keys.h"
 #include "core/ports.h"
 #include "core/route_setting.h"
 #include "platform/blocking_wait.h"
@@ -19,6 +20,7 @@
 #include "settings/options.h"
 #include "settings/seiriken_preview.h"
 #include "settings/set_prop.h"
+#include "settings/view_settings.h"
 #include "sound/snd_api.h"
 
 #include <QCheckBox>
@@ -212,16 +214,32 @@ public:
 
 // --- the settings file -----------------------------------------------------------------------------
 
-/// The settings file beside the executable (or in the user's configuration folder).
+/// The settings file beside the executable (or in the user's configuration folder), and the view
+/// file beside it.
 class IniSettings final : public SettingsStore
 {
 public:
-    explicit IniSettings(std::function<mdlIniIoEx::Targets()> targets) : m_targets(std::move(targets)) {}
-    void LoadIniFile() override { mdlIniIoEx::LoadIniFile(m_targets()); }
-    void SaveIniFile() override { mdlIniIoEx::SaveIniFile(m_targets()); }
+    IniSettings(std::function<mdlIniIoEx::Targets()> targets, Form1& form) : m_targets(std::move(targets)), m_form(form)
+    {
+    }
+    void LoadIniFile() override
+    {
+        mdlIniIoEx::LoadIniFile(m_targets());
+        // After the window's place was restored: full screen keeps it for leaving.
+        const ViewSettings::Choice view = ViewSettings::read(ViewSettings::pathBeside(mdlIniIoEx::savePath()));
+        m_form.setWindowScale(view.scale);
+        m_form.setFullScreenView(view.fullScreen);
+    }
+    void SaveIniFile() override
+    {
+        mdlIniIoEx::SaveIniFile(m_targets());
+        ViewSettings::write(ViewSettings::pathBeside(mdlIniIoEx::savePath()),
+                            {m_form.windowScale(), m_form.isFullScreenView()});
+    }
 
 private:
     std::function<mdlIniIoEx::Targets()> m_targets;
+    Form1& m_form;
 };
 
 } // namespace
@@ -279,7 +297,7 @@ struct AppWindows::Parts
           tapePort(tape), ports{display, panel, options, sound, tapePort, ticket, host}, cycle(route, ports),
           setting(route, ports, cycle), backlight(form1, displayOptions), preview(option),
           copyMenu(&ctl.picSeirikenPrev(), [this] { return ctl.picSeirikenPrev().image(); }),
-          ini([this] { return iniTargets(); })
+          ini([this] { return iniTargets(); }, form1), keys(form1, ctl)
     {
         preview.setPanel(&ctl.picSeirikenPrev(), &ctl.Combo1());
     }
@@ -340,6 +358,7 @@ struct AppWindows::Parts
     SeirikenPreview preview;
     SeirikenCopyMenu copyMenu;
     IniSettings ini;
+    PanelKeys keys;
 
     SettingsStore* settings = &ini;
     std::function<void()> endProgram = [] { QCoreApplication::exit(0); };

@@ -5,26 +5,62 @@
 
 #include "controls/chimei.h"
 #include "controls/degit.h"
+#include "controls/view_scale.h"
 #include "core/panel_artwork.h"
 #include "core/ports.h"
 #include "platform/fonts.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QScreen>
 #include <QVariantMap>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
+/// A ticket-number label that keeps its ×1 font and draws its text through a scaled painter, so
+/// the text is rendered anew at the size it is shown at; at ×1 it is a plain label.
+class ScaledLabel final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    void setViewScale(int scale)
+    {
+        m_scale = scale;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (m_scale == 1) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        painter.scale(m_scale, m_scale);
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(QRect(0, 0, width() / m_scale, height() / m_scale), int(alignment()), text());
+    }
+
+private:
+    int m_scale = 1;
+};
+
 QLabel* makeLabel(QWidget* parent, const QRect& place, const QFont& font, const QString& text)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new ScaledLabel(text, parent);
     label->setGeometry(place);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(font);
@@ -126,16 +162,25 @@ void Form1::closeEvent(QCloseEvent* event)
 void Form1::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
+    if (m_fullScreen)
+        painter.fillRect(rect(), Qt::black);
+    // The display in ×1 pixels on a scaled painter: the picture is sampled nearest-neighbour, so it
+    // is enlarged without blur.
+    painter.translate(m_viewOrigin);
+    painter.scale(m_viewScale, m_viewScale);
+    const QRect display(QPoint(0, 0), PanelGeometry::kFormSize);
+    painter.setClipRect(display);
     const QColor grey = OleColor::toQColor(kWindowGrey);
-    painter.fillRect(rect(), grey);
+    painter.fillRect(display, grey);
     if (!m_picture.isNull())
         painter.drawImage(QPoint(0, 0), m_picture);
 }
 
 void Form1::mousePressEvent(QMouseEvent* event)
 {
-    // Presses on the digits, the labels and the stop-name display are theirs, not the window's.
-    if (event->button() != Qt::LeftButton || childAt(event->position().toPoint()) != nullptr) {
+    // Presses on the digits, the labels and the stop-name display are theirs, not the window's; a
+    // display that fills its screen stays where it is.
+    if (event->button() != Qt::LeftButton || childAt(event->position().toPoint()) != nullptr || m_fullScreen) {
         event->ignore();
         return;
     }
@@ -199,8 +244,20 @@ void Form1::Timer1_Timer()
 
 void Form1::SetWindowRgn()
 {
-    setMask(QRegion(QRect(QPoint(0, 0), PanelGeometry::kFormSize)));
+    m_shaped = true;
+    applyMask();
     update();
+}
+
+void Form1::applyMask()
+{
+    if (!m_shaped)
+        return;
+    // The shape is the display at its scale; in full screen the black around it belongs to the window.
+    if (m_fullScreen)
+        setMask(QRegion(rect()));
+    else
+        setMask(QRegion(QRect(QPoint(0, 0), PanelGeometry::kFormSize * m_viewScale)));
 }
 
 void Form1::DeleteRgn()
@@ -210,12 +267,151 @@ void Form1::DeleteRgn()
 
 void Form1::GetFormInfo(FormInfoRecord& record) const
 {
-    record.FormLeft = toTwips(pos().x());
-    record.FormTop = toTwips(pos().y());
+    // In full screen the settings keep the place of the window, to which leaving it returns.
+    const QPoint place = m_fullScreen ? m_windowedPos : pos();
+    record.FormLeft = toTwips(place.x());
+    record.FormTop = toTwips(place.y());
 }
 
 void Form1::SetFormInfo(const FormInfoRecord& record)
 {
+    if (m_fullScreen) {
+        m_windowedPos = QPoint(fromTwips(record.FormLeft), fromTwips(record.FormTop));
+        return;
+    }
     move(fromTwips(record.FormLeft), pos().y());
     move(pos().x(), fromTwips(record.FormTop));
+}
+
+// --- the view ------------------------------------------------------------------------------------
+
+int Form1::fittingScale(const QSize& area)
+{
+    const QSize form = PanelGeometry::kFormSize;
+    return ViewScale::limited(std::min(area.width() / form.width(), area.height() / form.height()));
+}
+
+QPoint Form1::toLogical(const QPoint& windowPoint) const
+{
+    const QPoint p = windowPoint - m_viewOrigin;
+    // Rounded toward minus infinity, so the pixels of one ×1 pixel all map onto it.
+    const auto down = [this](int v) { return v >= 0 ? v / m_viewScale : -((-v + m_viewScale - 1) / m_viewScale); };
+    return {down(p.x()), down(p.y())};
+}
+
+QPoint Form1::toWindow(const QPoint& logicalPoint) const
+{
+    return m_viewOrigin + logicalPoint * m_viewScale;
+}
+
+QRect Form1::scaled(const QRect& logical) const
+{
+    return {toWindow(logical.topLeft()), logical.size() * m_viewScale};
+}
+
+void Form1::setWindowScale(int scale)
+{
+    m_windowScale = std::clamp(scale, 1, kMaxWindowScale);
+    // A scale chosen in full screen is the window's: the display goes back to a window of that size.
+    if (m_fullScreen)
+        setFullScreenView(false);
+    else
+        applyView();
+}
+
+void Form1::setFullScreenView(bool on)
+{
+    if (on == m_fullScreen)
+        return;
+    if (on) {
+        m_windowedPos = pos();
+        // The screen the display stands on: the one under its centre.
+        const QScreen* display = QGuiApplication::screenAt(frameGeometry().center());
+        if (display == nullptr)
+            display = screen();
+        const QRect area = display != nullptr ? display->geometry() : QRect(pos(), size());
+        m_fullScreen = true;
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setGeometry(area);
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    } else {
+        m_fullScreen = false;
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+    }
+    applyView();
+    if (!on)
+        move(m_windowedPos);
+}
+
+void Form1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The window system may give a full-screen window its size only after it was asked for.
+    if (m_fullScreen)
+        applyView();
+}
+
+void Form1::applyView()
+{
+    using namespace PanelGeometry;
+    if (m_fullScreen) {
+        m_viewScale = fittingScale(size());
+        const QSize shown = kFormSize * m_viewScale;
+        m_viewOrigin = QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2);
+    } else {
+        m_viewScale = m_windowScale;
+        m_viewOrigin = QPoint(0, 0);
+        setFixedSize(kFormSize * m_viewScale);
+    }
+
+    // The controls size themselves at the scale; the window puts them at their ×1 places scaled.
+    m_chimei->setViewScale(m_viewScale);
+    m_chimei->move(toWindow(kChimeiRect.topLeft()));
+    m_degit[0]->setViewScale(m_viewScale);
+    m_degit[0]->move(toWindow(kDegit0Rect.topLeft()));
+    for (int i = 1; i <= kFareCells; ++i) {
+        m_degit[i]->setViewScale(m_viewScale);
+        m_degit[i]->move(toWindow(degitRect(i).topLeft()));
+    }
+    for (int j = 0; j < 2; ++j) {
+        m_timeDegit[j]->setViewScale(m_viewScale);
+        m_timeDegit[j]->move(toWindow(kTimeDegitRects[j].topLeft()));
+    }
+    for (int i = 0; i <= kFareCells; ++i) {
+        auto* label = static_cast<ScaledLabel*>(m_seiriNum[i]);
+        label->setGeometry(scaled(i == 0 ? kLabel0Rect : labelRect(i)));
+        label->setViewScale(m_viewScale);
+    }
+    applyMask();
+    update();
+    if (m_viewChanged)
+        m_viewChanged();
+}
+
+void Form1::fillViewMenu(QMenu& menu)
+{
+    QMenu* scales = menu.addMenu(QStringLiteral("表示倍率"));
+    auto* group = new QActionGroup(scales);
+    for (int s = 1; s <= kMaxWindowScale; ++s) {
+        QAction* action = scales->addAction(QStringLiteral("×%1").arg(s));
+        action->setCheckable(true);
+        action->setChecked(!m_fullScreen && s == m_windowScale);
+        action->setActionGroup(group);
+        connect(action, &QAction::triggered, this, [this, s] { setWindowScale(s); });
+    }
+    QAction* full = menu.addAction(QStringLiteral("全画面表示"));
+    full->setCheckable(true);
+    full->setChecked(m_fullScreen);
+    full->setShortcut(QKeySequence(Qt::Key_F11));
+    full->setShortcutVisibleInContextMenu(true);
+    connect(full, &QAction::triggered, this, [this](bool on) { setFullScreenView(on); });
+}
+
+void Form1::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    fillViewMenu(menu);
+    menu.exec(event->globalPos());
+    event->accept();
 }

@@ -15,6 +15,7 @@
 
 class ChimeiCtl_DX;
 class QLabel;
+class QMenu;
 class Q_Degit;
 
 /// A picture holder outside the visible area: imgRes(i) keeps the built-in picture of backlight
@@ -85,6 +86,31 @@ public:
     /// The clock the tick reads; the system clock by default.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
+    // The view: the display drawn at a whole-number scale, windowed or filling its screen. The
+    // controls keep their ×1 places; the window puts them at the scale.
+    static constexpr int kMaxWindowScale = 4;
+    /// The scale chosen for the window, 1 … 4.
+    int windowScale() const { return m_windowScale; }
+    void setWindowScale(int scale);
+    /// The scale drawn at now: the window's, or in full screen the largest that fits the screen.
+    int viewScale() const { return m_viewScale; }
+    /// Full screen on the screen the display stands on, the display centred on black. Leaving it
+    /// puts the window back where it was.
+    bool isFullScreenView() const { return m_fullScreen; }
+    void setFullScreenView(bool on);
+    /// Where the ×1 display's top-left corner is drawn in the window (not 0, 0 only in full screen).
+    QPoint viewOrigin() const { return m_viewOrigin; }
+    /// The largest whole scale at which the display fits in `area` (at least 1, at most the
+    /// controls' largest).
+    static int fittingScale(const QSize& area);
+    /// Maps a point of the window to the ×1 display, and back.
+    QPoint toLogical(const QPoint& windowPoint) const;
+    QPoint toWindow(const QPoint& logicalPoint) const;
+    /// The display's right-click menu: 表示倍率 ×1 … ×4 and 全画面表示.
+    void fillViewMenu(QMenu& menu);
+    /// Called after every change of scale or full screen.
+    void setViewChanged(std::function<void()> handler) { m_viewChanged = std::move(handler); }
+
 protected:
     /// The display has no close box: a close request from the window system (Alt+F4) is refused,
     /// so the panel's close request stays the only way out.
@@ -93,9 +119,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildControls();
+    /// Places every control at the current scale and origin and shapes the window again.
+    void applyView();
+    QRect scaled(const QRect& logical) const;
+    void applyMask();
 
     ChimeiCtl_DX* m_chimei = nullptr;
     std::array<Q_Degit*, 19> m_degit{};
@@ -107,6 +139,14 @@ private:
 
     QWidget* m_operatorPanel = nullptr;
     std::function<QDateTime()> m_clock;
+
+    int m_windowScale = 1;
+    int m_viewScale = 1;
+    bool m_fullScreen = false;
+    QPoint m_viewOrigin;
+    QPoint m_windowedPos;
+    bool m_shaped = false;
+    std::function<void()> m_viewChanged;
 
     // The manual move where the window system cannot move the window itself.
     bool m_dragging = false;

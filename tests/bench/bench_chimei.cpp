@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QImage>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -119,6 +120,19 @@ void BM_NameCells(benchmark::State& state)
         benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_NameCells)->Arg(8)->Arg(606)->Unit(benchmark::kMicrosecond);
+// One paint of the whole display at a scale, the dots enlarged nearest-neighbour.
+void BM_PaintAtScale(benchmark::State& state)
+{
+    ChimeiCtl_DX control;
+    control.setViewScale(static_cast<int>(state.range(0)));
+    control.setTsugiwaMode(1);
+    control.SetChimei(QStringLiteral("市役所前広場"));
+    QImage target(control.size(), QImage::Format_RGB32);
+    for (auto _ : state)
+        control.render(&target);
+    benchmark::DoNotOptimize(target.constBits());
+}
+BENCHMARK(BM_PaintAtScale)->Arg(1)->Arg(2)->Arg(4)->ArgName("scale")->Unit(benchmark::kMicrosecond);
 
 double processCpuSeconds()
 {
@@ -161,8 +175,10 @@ void BM_ScrollRun(benchmark::State& state)
 {
     const int seconds = static_cast<int>(state.range(0));
     const auto speed = static_cast<int16_t>(state.range(1));
+    const int scale = static_cast<int>(state.range(2));
     for (auto _ : state) {
         ChimeiCtl_DX control;
+        control.setViewScale(scale);
         control.setSpeed(speed);
         control.setScrollStartWait(0);
         control.show();
@@ -185,10 +201,13 @@ void BM_ScrollRun(benchmark::State& state)
         state.counters["timer_ms"] = control.frameInterval();
     }
 }
+// At ×4 (a full-screen display on a 2560 or 3840 pixel wide screen) every paint fills sixteen times
+// the pixels.
 BENCHMARK(BM_ScrollRun)
-    ->Args({10, 200})
-    ->Args({10, 5})
-    ->ArgNames({"seconds", "speed"})
+    ->Args({10, 200, 1})
+    ->Args({10, 5, 1})
+    ->Args({10, 200, 4})
+    ->ArgNames({"seconds", "speed", "scale"})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -21,6 +21,7 @@ void BM_DegitRedraw_FareValue(benchmark::State& state)
 {
     Q_Degit d;
     fareCell(d);
+    d.setViewScale(static_cast<int>(state.range(0)));
     static constexpr std::array<int16_t, 8> fares{170, 190, 210, 1230, 450, -1, 0, 980};
     size_t i = 0;
     for (auto _ : state) {
@@ -28,7 +29,8 @@ void BM_DegitRedraw_FareValue(benchmark::State& state)
         benchmark::DoNotOptimize(d.image().constBits());
     }
 }
-BENCHMARK(BM_DegitRedraw_FareValue)->Unit(benchmark::kMicrosecond);
+// ×1, and ×4 where the display fills a large screen: the glyphs are rendered at the size shown.
+BENCHMARK(BM_DegitRedraw_FareValue)->Arg(1)->Arg(4)->ArgName("scale")->Unit(benchmark::kMicrosecond);
 
 void BM_DegitRedraw_LampTest(benchmark::State& state)
 {

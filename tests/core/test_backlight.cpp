@@ -115,6 +115,27 @@ class BacklightTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void demoPanelPicture_isTheBuiltInOneWithoutThePrintedLeadIn()
+    {
+        // Made by the demo data's build; the demo preset gives it to every backlight state.
+        const QImage demo = Backlight::LoadPicture(QStringLiteral(KARIO_BINARY_DIR "/demo/panels/panel905_demo.bmp"));
+        const QImage builtIn = PanelArtwork::builtIn().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(demo.size(), builtIn.size());
+        // Left of the dot field, inside the stop-name box, the built-in picture prints 次は.
+        const QRect lead(7, 13, PanelGeometry::kChimeiRect.left() - 3 - 7, 68);
+        const QImage rgb = demo.convertToFormat(QImage::Format_RGB32);
+        int differing = 0;
+        for (int y = 0; y < rgb.height(); ++y) {
+            for (int x = 0; x < rgb.width(); ++x) {
+                if (rgb.pixel(x, y) == builtIn.pixel(x, y))
+                    continue;
+                QVERIFY2(lead.contains(x, y), qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+                ++differing;
+            }
+        }
+        QVERIFY(differing > 100);
+    }
+
     void builtInForEveryState_whateverTheStateChoicesSay()
     {
         Fixture f;

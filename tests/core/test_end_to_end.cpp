@@ -310,6 +310,13 @@ private Q_SLOTS:
             [&](const QImage& screen) { return screen.copy(cell1) != first && count(screen, cell1, isLit) > 20; });
         QVERIFY2(!shot.isNull(), "the steps do not show");
 
+        // PageUp, as a presenter remote sends it, steps back: cell 1 no longer shows 301.
+        const QImage third = shot.copy(cell1);
+        xdotool({QStringLiteral("key"), QStringLiteral("Prior")});
+        shot = waitForScreen(
+            [&](const QImage& screen) { return screen.copy(cell1) != third && count(screen, cell1, isLit) > 20; });
+        QVERIFY2(!shot.isNull(), "PageUp does not step back");
+
         // The options, closed with "OK": the stop name is drawn again.
         click(QPoint(px(3450) + 28, px(2250) + 10));
         const Window options = waitForViewable(QByteArrayLiteral("オプション"));
@@ -335,6 +342,11 @@ private Q_SLOTS:
 
         // The settings were written at the end: nothing chosen, so 356 bytes and today's fixed date.
         QCOMPARE(QFileInfo(settingsFile()).size(), 366);
+        // The view beside them: the window at ×1.
+        QFile view(m_dir.filePath(QStringLiteral("905-view.ini")));
+        QVERIFY(view.open(QIODevice::ReadOnly));
+        const QByteArray viewText = view.readAll();
+        QVERIFY2(viewText.contains("scale=1") && viewText.contains("fullScreen=false"), viewText.constData());
     }
 };
 

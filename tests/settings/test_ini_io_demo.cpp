@@ -92,6 +92,13 @@ private Q_SLOTS:
         so.PreSound3 = demo + QStringLiteral("/sounds/chime3.wav");
         expected.seiriken.PlgFile = demo + QStringLiteral("/plugins/kario_standard.4SP");
         expected.seiriken.FixedDate = QStringLiteral("2024/04/01");
+        // The demo's own panel picture, without the printed 次は, for every backlight state.
+        auto& p = expected.panel;
+        p.PanelAuto = 0;
+        p.PanelEach = -1;
+        p.OffBuiltIn = p.On1BuiltIn = p.On2BuiltIn = 0;
+        p.OffUser = p.On1User = p.On2User = -1;
+        p.OffPanelFile = p.On1PanelFile = p.On2PanelFile = demo + QStringLiteral("/panels/panel905_demo.bmp");
 
         QCOMPARE(optionBlocks(DemoSettings::preset(demo)), optionBlocks(expected));
     }
@@ -101,9 +108,10 @@ private Q_SLOTS:
         const Settings s = DemoSettings::preset(kDemo);
         QVERIFY(QFileInfo::exists(QDir(s.folder.FareDataDir).filePath(QStringLiteral("1.hy3"))));
         QVERIFY(QFileInfo::exists(QDir(s.folder.TapeDataDir).filePath(QStringLiteral("1tp.csv"))));
-        for (const QString& file : {s.sound.KeitouSound, s.sound.ResetSound, s.sound.StepSound, s.sound.StepSound1,
-                                    s.sound.StepSound2, s.sound.StepSound3, s.sound.PreSound, s.sound.PreSound1,
-                                    s.sound.PreSound2, s.sound.PreSound3, s.seiriken.PlgFile})
+        for (const QString& file :
+             {s.sound.KeitouSound, s.sound.ResetSound, s.sound.StepSound, s.sound.StepSound1, s.sound.StepSound2,
+              s.sound.StepSound3, s.sound.PreSound, s.sound.PreSound1, s.sound.PreSound2, s.sound.PreSound3,
+              s.seiriken.PlgFile, s.panel.OffPanelFile, s.panel.On1PanelFile, s.panel.On2PanelFile})
             QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
     }
 

@@ -11,6 +11,11 @@ constexpr int16_t kSelected = -1;
 
 } // namespace
 
+QString panelPicture(const QString& demoFolder)
+{
+    return QDir::cleanPath(QDir(demoFolder).filePath(QStringLiteral("panels/panel905_demo.bmp")));
+}
+
 SettingsFile::Settings preset(const QString& demoFolder)
 {
     const QDir demo(demoFolder);
@@ -23,18 +28,23 @@ SettingsFile::Settings preset(const QString& demoFolder)
     s.folder.FareDataDir = QDir::cleanPath(demo.absolutePath());
     s.folder.TapeDataDir = s.folder.FareDataDir;
 
-    // Page "パネルと整理券番号表示": the model's defaults (numbers shown, white / light green) and
-    // the built-in panel for every backlight state.
+    // Page "パネルと整理券番号表示": the model's defaults (numbers shown, white / light green), and
+    // the demo's own panel picture for every backlight state. The built-in picture has 次は printed
+    // left of the dot field; with the lead-in drawn in dots as well, the display would say it twice,
+    // and the printed one would stand at a route's first stop too, where the lead-in is left off.
     auto& p = s.panel;
     p.AutoSeiriNum = kTicked;
     p.SeiriColorOff = 0xFFFFFF;
     p.SeiriColorOn1 = 0xC0FFC0;
     p.SeiriColorOn2 = 0xC0FFC0;
-    p.SeiriNumStyle = 0; // 1,2,3... 18 （既定の表示）
-    p.PanelAuto = kSelected;
-    p.OffBuiltIn = kSelected;
-    p.On1BuiltIn = kSelected;
-    p.On2BuiltIn = kSelected;
+    p.SeiriNumStyle = 0;     // 1,2,3... 18 （既定の表示）
+    p.PanelEach = kSelected; // 個別に設定する
+    p.OffUser = kSelected;
+    p.On1User = kSelected;
+    p.On2User = kSelected;
+    p.OffPanelFile = panelPicture(demoFolder);
+    p.On1PanelFile = p.OffPanelFile;
+    p.On2PanelFile = p.OffPanelFile;
 
     // Page "デジタル部品と情報用数字": the design colours, no information digits.
     auto& d = s.degit;

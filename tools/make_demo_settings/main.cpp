@@ -25,9 +25,10 @@ int fail(const QString& text)
 /// different path than the build made.
 QString unencodable(const SettingsFile::Settings& s)
 {
-    const QStringList texts{s.folder.FareDataDir, s.sound.KeitouSound, s.sound.ResetSound, s.sound.StepSound,
-                            s.sound.StepSound1,   s.sound.StepSound2,  s.sound.StepSound3, s.sound.PreSound,
-                            s.sound.PreSound1,    s.sound.PreSound2,   s.sound.PreSound3,  s.seiriken.PlgFile};
+    const QStringList texts{s.folder.FareDataDir, s.sound.KeitouSound,  s.sound.ResetSound,  s.sound.StepSound,
+                            s.sound.StepSound1,   s.sound.StepSound2,   s.sound.StepSound3,  s.sound.PreSound,
+                            s.sound.PreSound1,    s.sound.PreSound2,    s.sound.PreSound3,   s.seiriken.PlgFile,
+                            s.panel.OffPanelFile, s.panel.On1PanelFile, s.panel.On2PanelFile};
     for (const QString& text : texts)
         if (!Sjis::canEncode(text))
             return text;

@@ -3,16 +3,23 @@
 // between black bands, the framed stop-name box with 次は, the 3 × 6 fare table headed 整理券／運賃
 // with a dark ticket-number strip and an unlit segment field in every cell, and the children's
 // fare note. Every place comes from PanelGeometry, the same table the window places its controls by.
-//   make_panel_art OUTPUT.png
+//   make_panel_art OUTPUT [--no-lead-in]
+// The format follows OUTPUT's ending (.png for the built-in picture, .bmp for a user panel picture).
+// --no-lead-in leaves 次は off the panel, for a display that draws its lead-in in dots: the demo's
+// user panel picture.
 #include "core/panel_artwork.h"
 #include "platform/fonts.h"
+#include "platform/safe_file.h"
 
+#include <QBuffer>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -48,7 +55,28 @@ int columnEdge(int c)
     return (degitRect(c).right() + 1 + degitRect(c + 1).left()) / 2;
 }
 
-void drawStopNameBox(QPainter& p)
+// Where the lead-in is drawn in dots, a bus seen from the side stands left of the dot field instead.
+void drawBusMark(QPainter& p, const QRect& area)
+{
+    const QRectF body(area.center().x() - 24.5, area.center().y() - 13.5, 49, 24);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kPrint);
+    p.drawRoundedRect(body, 5, 5);
+    // The windows along the side and the door at the front (left).
+    p.setBrush(kBoxInside);
+    for (int k = 0; k < 4; ++k)
+        p.drawRect(QRectF(body.left() + 13 + 8.5 * k, body.top() + 4, 6.5, 7));
+    p.drawRect(QRectF(body.left() + 4, body.top() + 4, 6, 15));
+    // The wheels, standing out of the body's lower edge.
+    p.setPen(QPen(kPrint, 2));
+    for (const qreal x : {body.left() + 14, body.right() - 11})
+        p.drawEllipse(QPointF(x, body.bottom()), 4.5, 4.5);
+    p.restore();
+}
+
+void drawStopNameBox(QPainter& p, bool printedLeadIn)
 {
     const QRect box(kTableLeft, 11, kTableRight - kTableLeft + 1, 71);
     p.fillRect(box, kBoxInside);
@@ -56,10 +84,14 @@ void drawStopNameBox(QPainter& p)
     p.drawRect(box.adjusted(1, 1, -1, -1));
     p.fillRect(kChimeiRect.adjusted(-3, -3, 3, 3), kNameField);
 
+    const QRect lead(box.left() + 2, box.top(), kChimeiRect.left() - 3 - box.left() - 2, box.height());
+    if (!printedLeadIn) {
+        drawBusMark(p, lead);
+        return;
+    }
     // 次は printed on the panel, left of the dot field.
     p.setPen(kPrint);
     p.setFont(Fonts::font(QStringLiteral("ＭＳ ゴシック"), 18, true));
-    const QRect lead(box.left() + 2, box.top(), kChimeiRect.left() - 3 - box.left() - 2, box.height());
     p.drawText(lead, Qt::AlignCenter, QStringLiteral("次は"));
 }
 
@@ -123,7 +155,7 @@ void drawNote(QPainter& p)
                QStringLiteral("小児運賃は大人運賃の半額です（10円未満の端数は10円に切り上げ）"));
 }
 
-QImage draw()
+QImage draw(bool printedLeadIn)
 {
     QImage image(kArtSize, QImage::Format_RGB32);
     image.fill(kFace);
@@ -131,7 +163,7 @@ QImage draw()
     p.setRenderHint(QPainter::TextAntialiasing);
     p.fillRect(0, 0, kArtSize.width(), kTopBand, kBand);
     p.fillRect(0, kBottomBand, kArtSize.width(), kArtSize.height() - kBottomBand, kBand);
-    drawStopNameBox(p);
+    drawStopNameBox(p, printedLeadIn);
     drawVerticalHeading(p);
     drawFareTable(p);
     drawNote(p);
@@ -146,12 +178,19 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fputs("usage: make_panel_art OUTPUT.png\n", stderr);
+    const bool noLeadIn = argc == 3 && std::strcmp(argv[2], "--no-lead-in") == 0;
+    if (argc != 2 && !noLeadIn) {
+        std::fputs("usage: make_panel_art OUTPUT [--no-lead-in]\n", stderr);
         return 2;
     }
-    if (!draw().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-        std::fprintf(stderr, "make_panel_art: cannot write %s\n", argv[1]);
+    const QString output = QString::fromLocal8Bit(argv[1]);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QString error;
+    if (!draw(!noLeadIn).save(&buffer, QFileInfo(output).suffix().toLatin1().toUpper().constData()) ||
+        !SafeFile::writeFile(output, bytes, &error)) {
+        std::fprintf(stderr, "make_panel_art: cannot write %s %s\n", argv[1], error.toLocal8Bit().constData());
         return 1;
     }
     return 0;

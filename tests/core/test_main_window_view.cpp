@@ -1,0 +1,293 @@
+// SPDX-License-Identifier: MIT
+// Tests of the display's view: drawn at ×2 it is the ×1 picture with every pixel doubled, the
+// controls keep their ×1 geometry at their scaled places, full screen centres the largest whole
+// scale on black, and input reaches the same controls at every scale.
+#include "controls/chimei.h"
+#include "controls/degit.h"
+#include "core/main_window.h"
+#include "core/panel_artwork.h"
+#include "platform/digit_dialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+/// How far the ×2 picture is from `one` with every pixel doubled: the number of ×2 pixels whose
+/// colour differs from their ×1 pixel by more than `tolerance` in some channel.
+int pixelsOffDoubled(const QImage& one, const QImage& two, int tolerance)
+{
+    if (two.size() != one.size() * 2)
+        return -1;
+    int off = 0;
+    for (int y = 0; y < two.height(); ++y) {
+        for (int x = 0; x < two.width(); ++x) {
+            const QColor a = one.pixelColor(x / 2, y / 2);
+            const QColor b = two.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) > tolerance || std::abs(a.green() - b.green()) > tolerance ||
+                std::abs(a.blue() - b.blue()) > tolerance)
+                ++off;
+        }
+    }
+    return off;
+}
+
+/// The largest difference in any channel between a ×1 pixel and the mean of its 2 × 2 block at ×2:
+/// an antialiased edge pixel may split into lit and unlit halves, but it covers the same amount.
+int largestBlockDifference(const QImage& one, const QImage& two)
+{
+    int largest = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            const QColor a = one.pixelColor(x, y);
+            int sum[3] = {0, 0, 0};
+            for (int j = 0; j < 2; ++j)
+                for (int i = 0; i < 2; ++i) {
+                    const QColor b = two.pixelColor(2 * x + i, 2 * y + j);
+                    sum[0] += b.red();
+                    sum[1] += b.green();
+                    sum[2] += b.blue();
+                }
+            largest = std::max({largest, std::abs(4 * a.red() - sum[0]) / 4, std::abs(4 * a.green() - sum[1]) / 4,
+                                std::abs(4 * a.blue() - sum[2]) / 4});
+        }
+    }
+    return largest;
+}
+
+bool hasDrawing(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return true;
+    return false;
+}
+
+QImage grabOf(QWidget& widget, const QRect& area)
+{
+    return widget.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void fillDisplay(Form1& form)
+{
+    form.setPicture(PanelArtwork::builtIn());
+    form.ChimeiCtl().setTsugiwaMode(1);
+    form.ChimeiCtl().SetChimei(QStringLiteral("市役所前"));
+    for (int i = 1; i <= 18; ++i) {
+        form.Degit(i).setValue(i * 30);
+        form.lblSeiriNum(i).show();
+    }
+}
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    const QPointF global = target->mapToGlobal(QPointF(local));
+    QMouseEvent event(type, QPointF(local), global, button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+class MainWindowViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void atTwice_everyPixelIsDoubled_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<int>("tolerance");
+        QTest::addColumn<double>("edgeShare");
+        QTest::addColumn<int>("blockTolerance");
+        // The dots and the picture are sampled nearest-neighbour: exact. The segments are rendered
+        // anew at the size: an antialiased edge pixel may split into a lit and an unlit half, but
+        // each 2 × 2 block still covers what its ×1 pixel did.
+        QTest::newRow("stop-name strip") << QStringLiteral("chimei") << 0 << 0.0 << 0;
+        QTest::newRow("digit cell") << QStringLiteral("degit") << 40 << 0.10 << 16;
+        QTest::newRow("panel picture") << QStringLiteral("picture") << 0 << 0.0 << 0;
+    }
+    void atTwice_everyPixelIsDoubled()
+    {
+        QFETCH(QString, part);
+        QFETCH(int, tolerance);
+        QFETCH(double, edgeShare);
+        QFETCH(int, blockTolerance);
+        Form1 form;
+        fillDisplay(form);
+
+        const auto shot = [&form, &part] {
+            if (part == u"chimei")
+                return grabOf(form.ChimeiCtl(), QRect(QPoint(0, 0), form.ChimeiCtl().size()));
+            if (part == u"degit") {
+                // The third cell of fare cell 4, which shows the lit "2" of 120.
+                Q_Degit& digit = form.Degit(4);
+                const QRect cell = digit.cellRect(2);
+                return grabOf(digit, QRect(cell.topLeft() * digit.viewScale(), cell.size() * digit.viewScale()));
+            }
+            // The vertical heading 整理券／運賃, where no control lies over the picture.
+            const QRect heading(5, 97, 38, 160);
+            return grabOf(form, QRect(form.toWindow(heading.topLeft()), heading.size() * form.viewScale()));
+        };
+        const QImage one = shot();
+        form.setWindowScale(2);
+        const QImage two = shot();
+        QCOMPARE(two.size(), one.size() * 2);
+        const int off = pixelsOffDoubled(one, two, tolerance);
+        QVERIFY2(off <= edgeShare * two.width() * two.height(),
+                 qPrintable(QStringLiteral("%1 of %2 pixels off").arg(off).arg(two.width() * two.height())));
+        QVERIFY(largestBlockDifference(one, two) <= blockTolerance);
+        // Something was drawn there: the comparison is not one of two empty fields.
+        QVERIFY(hasDrawing(one));
+    }
+
+    void scale_placesTheControlsAtTheirTimesScale_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::newRow("x1") << 1;
+        QTest::newRow("x2") << 2;
+        QTest::newRow("x3") << 3;
+        QTest::newRow("x4") << 4;
+    }
+    void scale_placesTheControlsAtTheirTimesScale()
+    {
+        QFETCH(int, scale);
+        Form1 form;
+        form.SetWindowRgn();
+        form.setWindowScale(scale);
+        QCOMPARE(form.size(), QSize(543, 283) * scale);
+        QCOMPARE(form.mask(), QRegion(0, 0, 543 * scale, 283 * scale));
+        QCOMPARE(form.ChimeiCtl().geometry(), QRect(QPoint(80, 18) * scale, QSize(432, 56) * scale));
+        QCOMPARE(form.Degit(7).geometry(), QRect(PanelGeometry::degitRect(7).topLeft() * scale, QSize(76, 29) * scale));
+        QCOMPARE(form.lblSeiriNum(13).geometry(), QRect(QPoint(58, 206) * scale, QSize(52, 16) * scale));
+        // What the controls say about themselves stays in ×1 pixels.
+        QCOMPARE(form.Degit(7).cellRect(1), QRect(19, 0, 19, 29));
+        QCOMPARE(form.ChimeiCtl().stripWidth(), 432);
+    }
+
+    void scaleOutsideTheMenu_isLimited()
+    {
+        Form1 form;
+        form.setWindowScale(9);
+        QCOMPARE(form.windowScale(), 4);
+        form.setWindowScale(0);
+        QCOMPARE(form.windowScale(), 1);
+        QCOMPARE(form.size(), QSize(543, 283));
+    }
+
+    void fittingScale_isTheLargestWholeScale_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<int>("scale");
+        QTest::newRow("1366x768") << QSize(1366, 768) << 2;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << 3;
+        QTest::newRow("2560x1440 (width limits)") << QSize(2560, 1440) << 4;
+        QTest::newRow("1280x1024") << QSize(1280, 1024) << 2;
+        QTest::newRow("3840x2160") << QSize(3840, 2160) << 7;
+        QTest::newRow("beyond the largest scale") << QSize(20000, 12000) << 16;
+        QTest::newRow("portrait 1080x1920") << QSize(1080, 1920) << 1;
+        QTest::newRow("smaller than the display") << QSize(400, 200) << 1;
+    }
+    void fittingScale_isTheLargestWholeScale()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(int, scale);
+        QCOMPARE(Form1::fittingScale(screen), scale);
+    }
+
+    void fullScreen_centresTheDisplayOnBlack_andLeavingRestoresTheWindow()
+    {
+        Form1 form;
+        form.SetWindowRgn();
+        form.setWindowScale(2);
+        form.move(30, 40);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.setFullScreenView(true);
+        const QRect whole = form.screen()->geometry();
+        QTRY_COMPARE(form.size(), whole.size());
+        const int s = Form1::fittingScale(whole.size());
+        QCOMPARE(form.viewScale(), s);
+        const QPoint origin((whole.width() - 543 * s) / 2, (whole.height() - 283 * s) / 2);
+        QCOMPARE(form.viewOrigin(), origin);
+        QCOMPARE(form.ChimeiCtl().pos(), origin + QPoint(80, 18) * s);
+        QCOMPARE(form.mask(), QRegion(form.rect()));
+        const QImage shot = form.grab().toImage();
+        if (origin.x() > 0)
+            QCOMPARE(shot.pixelColor(origin.x() - 1, whole.height() / 2), QColor(Qt::black));
+        if (origin.y() > 0)
+            QCOMPARE(shot.pixelColor(whole.width() / 2, origin.y() - 1), QColor(Qt::black));
+
+        // The settings file keeps the window's place, not the screen's corner.
+        FormInfoRecord record;
+        form.GetFormInfo(record);
+        QCOMPARE(record.FormLeft, 30 * 15);
+        QCOMPARE(record.FormTop, 40 * 15);
+
+        form.setFullScreenView(false);
+        QCOMPARE(form.size(), QSize(543, 283) * 2);
+        QTRY_COMPARE(form.pos(), QPoint(30, 40));
+        QCOMPARE(form.viewOrigin(), QPoint(0, 0));
+        QCOMPARE(form.mask(), QRegion(0, 0, 543 * 2, 283 * 2));
+    }
+
+    void menu_offersTheScalesAndFullScreen()
+    {
+        Form1 form;
+        QMenu menu;
+        form.fillViewMenu(menu);
+        const QList<QAction*> top = menu.actions();
+        QCOMPARE(top.size(), 2);
+        QCOMPARE(top.at(0)->text(), QStringLiteral("表示倍率"));
+        QCOMPARE(top.at(1)->text(), QStringLiteral("全画面表示"));
+        const QList<QAction*> scales = top.at(0)->menu()->actions();
+        QStringList texts;
+        for (const QAction* a : scales)
+            texts << a->text();
+        QCOMPARE(texts,
+                 (QStringList{QStringLiteral("×1"), QStringLiteral("×2"), QStringLiteral("×3"), QStringLiteral("×4")}));
+        QVERIFY(scales.at(0)->isChecked());
+        scales.at(2)->trigger();
+        QCOMPARE(form.windowScale(), 3);
+        QCOMPARE(form.size(), QSize(543, 283) * 3);
+    }
+
+    void atTwice_dragAndDigitDoubleClick_workAsAtOnce()
+    {
+        Form1 form;
+        QWidget panel;
+        form.setOperatorPanel(panel);
+        form.setWindowScale(2);
+        form.move(100, 100);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        // A press on a digit is the digit's; a press on the picture drags.
+        const QPoint onDigit = form.toWindow(PanelGeometry::degitRect(5).center());
+        QCOMPARE(form.childAt(onDigit), &form.Degit(5));
+        QCOMPARE(form.toLogical(onDigit), PanelGeometry::degitRect(5).center());
+        const QPoint start = form.toWindow(QPoint(300, 90));
+        QCOMPARE(form.childAt(start), nullptr);
+        const QPoint before = form.pos();
+        sendMouse(&form, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(&form, QEvent::MouseMove, start + QPoint(40, 25), Qt::NoButton, Qt::LeftButton);
+        sendMouse(&form, QEvent::MouseButtonRelease, start + QPoint(40, 25), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(form.pos(), before + QPoint(40, 25));
+
+        DigitDialogSeam::setNextAnswer([](QWidget*, int16_t, int16_t& zeroMode, int16_t&, int16_t&) {
+            zeroMode = 1;
+            return 1;
+        });
+        QTest::mouseDClick(&form.Degit(7), Qt::LeftButton, {}, QPoint(150, 50));
+        QCOMPARE(DigitDialogSeam::pending(), 0);
+        QCOMPARE(form.Degit(18).ZeroMode(), int16_t(1));
+    }
+};
+
+QTEST_MAIN(MainWindowViewTest)
+#include "test_main_window_view.moc"
