@@ -75,12 +75,13 @@ bool openRegularFile(QFile& file, const QString& path, QString* error)
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags != -1)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // The name first: naming an open QFile closes it.
+    file.setFileName(path);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         setError(error, file.errorString());
         return false;
     }
-    file.setFileName(path);
     return true;
 #else
     if (!QFileInfo(path).isFile()) {
