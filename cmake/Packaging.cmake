@@ -8,14 +8,14 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "カリオ・シミュレータ・プロジェクト")
 set(CPACK_PACKAGE_CONTACT "カリオ・シミュレータ開発チーム <kario905@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "fare display and operator panel simulator of a Japanese route bus")
+# The long description; CPack puts the summary above it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "fare display and operator panel simulator of a Japanese route bus
- 905 simulates the fare display unit (display model 905) and the driver's
- control panel of a Japanese route bus: enter a route and a section, press
- リセット, and the display shows the fare of every numbered-ticket position
- and the stop name, stepping through the stops with sound and spoken
- announcements. A demo with two routes is in the menu; hy3tool makes fare
- files from CSV.")
+    "905 simulates the fare display unit (display model 905) and the driver's
+control panel of a Japanese route bus: enter a route and a section, press
+リセット, and the display shows the fare of every numbered-ticket position
+and the stop name, stepping through the stops with sound and spoken
+announcements. A demo with two routes is in the menu; hy3tool makes fare
+files from CSV.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
