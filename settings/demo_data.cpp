@@ -14,8 +14,8 @@ namespace DemoData {
 namespace {
 
 // A settings file holds at most 17 texts of 65535 bytes each; anything larger is not one.
-constexpr qint64 kMaxSettingsBytes = 2 * 1024 * 1024;
-constexpr qint64 kMaxFolderRecordBytes = 64 * 1024;
+constexpr qint64 kMaxSettingsBytes = qint64(2) * 1024 * 1024;
+constexpr qint64 kMaxFolderRecordBytes = qint64(64) * 1024;
 
 /// Every path text of the file, in file order.
 std::array<QString*, 16> pathTexts(SettingsFile::Settings& s)

@@ -112,7 +112,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     const QDir out(args.at(1));
-    const QString name = args.at(2);
+    const QString& name = args.at(2);
     if (!write(out.filePath(QStringLiteral("scalable/apps/") + name + QStringLiteral(".svg")), svg()))
         return 1;
     for (const int size : kPngSizes) {
