@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -64,6 +65,9 @@ int main(int argc, char* argv[])
     WindowSystem::applyToEnvironment();
     QApplication app(argc, argv);
     DisplayLanguage::installJapanese(app);
+    // The desktop entry's name: Wayland compositors and task bars find the menu entry and its icon by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KARIO_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KARIO_APP_ID)));
     const QStringList arguments = QCoreApplication::arguments();
     const CommandLine::Request request = CommandLine::parse(arguments);
     if (const int code = answer(request, arguments); code >= 0)
