@@ -1,15 +1,93 @@
 // SPDX-License-Identifier: MIT
 // Display model 905: the fare display and the driver's control panel.
 #include "core/app_windows.h"
-#include "platform/media.h"
+#include "platform/command_line.h"
 #include "platform/display_language.h"
+#include "platform/media.h"
+#include "platform/message_box.h"
+#include "platform/window_system.h"
+#include "settings/demo_data.h"
+#include "settings/ini_io.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+namespace {
+
+void print(std::FILE* stream, const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), stream);
+}
+
+QString programName(const QStringList& arguments)
+{
+    return arguments.isEmpty() ? QStringLiteral("905") : QFileInfo(arguments.first()).fileName();
+}
+
+/// Answers --help and --version; -1 when the request starts the program.
+int answer(const CommandLine::Request& request, const QStringList& arguments)
+{
+    switch (request.action) {
+    case CommandLine::Action::Help:
+        print(stdout, CommandLine::helpText(programName(arguments)));
+        return 0;
+    case CommandLine::Action::Version:
+        print(stdout, CommandLine::versionText(programName(arguments), QStringLiteral(KARIO_VERSION)));
+        return 0;
+    case CommandLine::Action::Error:
+        print(stderr, programName(arguments) + QStringLiteral(": ") + request.message + QLatin1Char('\n') +
+                          QStringLiteral("使い方は ") + programName(arguments) +
+                          QStringLiteral(" --help で表示されます\n"));
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
+    return -1;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    // --help and --version answer without a display. Qt's own options (-platform, …) are known only
+    // once the application has taken them out, so anything else is read again below.
+    QStringList raw;
+    for (int i = 0; i < argc; ++i)
+        raw.append(QString::fromLocal8Bit(argv[i]));
+    if (const CommandLine::Request early = CommandLine::parse(raw);
+        early.action == CommandLine::Action::Help || early.action == CommandLine::Action::Version)
+        return answer(early, raw);
+
+    WindowSystem::applyToEnvironment();
     QApplication app(argc, argv);
     DisplayLanguage::installJapanese(app);
+    // The desktop entry's name: Wayland compositors and task bars find the menu entry and its icon by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KARIO_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KARIO_APP_ID)));
+    const QStringList arguments = QCoreApplication::arguments();
+    const CommandLine::Request request = CommandLine::parse(arguments);
+    if (const int code = answer(request, arguments); code >= 0)
+        return code;
+
+    if (request.demo) {
+        const QString settings = DemoData::settingsPath(
+            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation), mdlIniIoEx::fileName());
+        const DemoData::Outcome demo =
+            DemoData::prepare(DemoData::folderBeside(QCoreApplication::applicationDirPath()), settings);
+        if (!demo.ok) {
+            print(stderr, programName(arguments) + QStringLiteral(": ") + demo.error + QLatin1Char('\n'));
+            MsgBox::plain(nullptr, demo.error);
+            return 1;
+        }
+        mdlIniIoEx::setPathOverride(settings);
+    } else if (!request.settingsFile.isEmpty()) {
+        mdlIniIoEx::setPathOverride(request.settingsFile);
+    }
+
     // The program ends through the panel's close sequence only.
     QApplication::setQuitOnLastWindowClosed(false);
     Media media;

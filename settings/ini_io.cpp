@@ -137,6 +137,13 @@ QString besideExecutable()
     return QDir(QCoreApplication::applicationDirPath()).filePath(fileName());
 }
 
+/// The file named at startup, when one was.
+QString& pathOverride()
+{
+    static QString path;
+    return path;
+}
+
 } // namespace
 
 // --- gathering ---------------------------------------------------------------------------------
@@ -439,6 +446,8 @@ QString fileName()
 
 QString savePath()
 {
+    if (!pathOverride().isEmpty())
+        return pathOverride();
     const QString folder = QCoreApplication::applicationDirPath();
     if (QFileInfo(folder).isWritable())
         return besideExecutable();
@@ -448,10 +457,17 @@ QString savePath()
 
 QString loadPath()
 {
+    if (!pathOverride().isEmpty())
+        return pathOverride();
     QString path = savePath();
     if (!QFileInfo::exists(path) && QFileInfo::exists(besideExecutable()))
         return besideExecutable();
     return path;
+}
+
+void setPathOverride(const QString& path)
+{
+    pathOverride() = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
 }
 
 QString errorText(int code, const QString& description)

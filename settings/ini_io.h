@@ -90,6 +90,9 @@ QString savePath();
 /// Where loading reads: the save path, or, when nothing is there yet, the file beside the
 /// executable (a preset installed with a read-only program).
 QString loadPath();
+/// A settings file named at startup (the command line's --settings, the demo's own file): from then
+/// on savePath() and loadPath() are that file. An empty path returns to the usual places.
+void setPathOverride(const QString& path);
 
 /// Reads the file at `path` and restores it. A missing file shows nothing and changes nothing;
 /// any other failure shows "エラー Code:" + code + CR LF + "内容:" + description once, after

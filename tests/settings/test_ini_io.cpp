@@ -448,6 +448,25 @@ private Q_SLOTS:
         QCOMPARE(mdlIniIoEx::loadPath(), mdlIniIoEx::savePath());
     }
 
+    void pathOverride_isReadAndWritten_untilCleared()
+    {
+        const QString usual = mdlIniIoEx::savePath();
+        QTemporaryDir dir;
+        const QString started = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        // A relative name is taken from the folder the program was started in.
+        mdlIniIoEx::setPathOverride(QStringLiteral("mine.in4"));
+        QCOMPARE(mdlIniIoEx::savePath(), dir.filePath(QStringLiteral("mine.in4")));
+        QCOMPARE(mdlIniIoEx::loadPath(), dir.filePath(QStringLiteral("mine.in4")));
+
+        Windows w;
+        mdlIniIoEx::SaveIniFile(w.targets());
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("mine.in4"))));
+        mdlIniIoEx::setPathOverride(QString());
+        QVERIFY(QDir::setCurrent(started));
+        QCOMPARE(mdlIniIoEx::savePath(), usual);
+    }
+
 private:
     struct Damage
     {

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// The program's command line: what `905 --help` lists and what a start asks for. The parsing has no
+// window in it, so main() can answer --help and --version before any display is opened.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace CommandLine {
+
+enum class Action
+{
+    Run,     ///< start the windows
+    Help,    ///< print helpText() and end
+    Version, ///< print versionText() and end
+    Error,   ///< print Request::message and end with a failure
+};
+
+struct Request
+{
+    Action action = Action::Run;
+    /// --demo: the installed demo data with the demo's own settings file.
+    bool demo = false;
+    /// --settings FILE, as given; empty when not asked for.
+    QString settingsFile;
+    /// For Action::Error: what was wrong, in Japanese.
+    QString message;
+};
+
+/// Reads `arguments`, the program's name first, as QCoreApplication::arguments() gives them.
+Request parse(const QStringList& arguments);
+
+/// The text of --help: the options and the keys of both windows.
+QString helpText(const QString& programName);
+
+/// The text of --version: the program's name and version.
+QString versionText(const QString& programName, const QString& version);
+
+} // namespace CommandLine
