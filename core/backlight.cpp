@@ -7,6 +7,7 @@
 #include "core/ports.h"
 #include "platform/message_box.h"
 #include "platform/runtime_error.h"
+#include "platform/safe_file.h"
 #include "settings/set_prop.h"
 
 #include <QDir>
@@ -70,10 +71,8 @@ QImage Backlight::LoadPicture(const QString& path)
     const QFileInfo info(path);
     if (!info.exists())
         throw RuntimeError(info.dir().exists() ? ErrorCode::FileNotFound : ErrorCode::PathNotFound);
-    if (!info.isFile())
-        throw RuntimeError(ErrorCode::PathFileAccessError);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!SafeFile::openRegularFile(file, path))
         throw RuntimeError(ErrorCode::PathFileAccessError);
 
     return ReadPicture(file);

@@ -3,6 +3,8 @@
 // audio stream (which needs no audio device).
 #include "platform/audio_decoder.h"
 
+#include "platform/safe_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -182,11 +184,8 @@ namespace AudioDecoder {
 PcmBuffer decodeFile(const QString& path)
 {
     // Only a regular file: opening a FIFO or a device could block or never end.
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!SafeFile::openRegularFile(file, path))
         return {};
 
     SF_VIRTUAL_IO io{vioLength, vioSeek, vioRead, vioWrite, vioTell};

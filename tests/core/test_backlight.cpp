@@ -6,8 +6,10 @@
 #include "core/main_window.h"
 #include "core/panel_artwork.h"
 #include "platform/message_box.h"
+#include "platform/runtime_error.h"
 #include "settings/set_prop.h"
 #include "tests/settings/fake_display_options.h"
+#include "tests/support/file_faults.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -182,6 +184,26 @@ private Q_SLOTS:
         QCOMPARE(f.form.picture().size(), size);
         QVERIFY(qGray(f.form.picture().pixel(size.width() / 2, size.height() / 2)) > 240);
         QVERIFY(f.labelsHaveColor(0xFF0000));
+    }
+
+    void loadPicture_refusesAFifoOrADeviceWithoutBlocking_data()
+    {
+        FileFaults::addHostileRows();
+    }
+    void loadPicture_refusesAFifoOrADeviceWithoutBlocking()
+    {
+        QFETCH(FileFaults::Hostile, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("panel.bmp"));
+        QVERIFY(FileFaults::makeHostile(path, kind));
+        const FileFaults::HangGuard guard("LoadPicture");
+        int code = 0;
+        try {
+            Backlight::LoadPicture(path);
+        } catch (const RuntimeError& e) {
+            code = e.number();
+        }
+        QCOMPARE(code, 75);
     }
 
     void hostilePicture_givesTheInvalidPictureBox_data()
