@@ -236,6 +236,32 @@ private Q_SLOTS:
         QCOMPARE(rig.log, QStringList());
     }
 
+    void loadTapeData_takesTheLargestFile_andSilentlyRefusesOneByteMore()
+    {
+        QTemporaryDir dir;
+        QByteArray largest;
+        while (largest.size() + 6 <= TapeFile::kMaxFileBytes)
+            largest += "a,1,0\n";
+        largest += QByteArray(TapeFile::kMaxFileBytes - largest.size(), ' ');
+        QCOMPARE(largest.size(), TapeFile::kMaxFileBytes);
+        const auto put = [&dir](const QString& name, const QByteArray& bytes) {
+            QFile f(QDir(dir.path()).filePath(name));
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        };
+        QVERIFY(put(QStringLiteral("1tp.csv"), largest));
+        QVERIFY(put(QStringLiteral("2tp.csv"), largest + ' '));
+        Rig rig;
+        rig.tape.InitTape();
+        rig.tape.LoadTapeData(folderOf(dir), QStringLiteral("1"));
+        QCOMPARE(rig.tape.GetTapeCount(), int32_t(TapeFile::kMaxFileBytes / 6));
+        QCOMPARE(rig.host.enabled.value(TapeControl::cmdTapeNext), true);
+
+        rig.log.clear();
+        rig.tape.LoadTapeData(folderOf(dir), QStringLiteral("2"));
+        QCOMPARE(rig.log, QStringList{QStringLiteral("grpQ_Tape.Enabled=0")});
+        QCOMPARE(rig.tape.GetTapeCount(), 0);
+    }
+
     void loadTapeData_shorterFileAfterLongerOne_stopsAtItsEnd()
     {
         QTemporaryDir dir;
