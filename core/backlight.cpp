@@ -86,6 +86,11 @@ QImage Backlight::ReadPicture(QIODevice& device)
     const QByteArray format = reader.format();
     if (format != "bmp" && format != "gif" && format != "jpeg")
         throw RuntimeError(ErrorCode::InvalidPicture);
+    const auto tooLarge = [](QSize size) {
+        return size.width() > kMaxPictureSide || size.height() > kMaxPictureSide;
+    };
+    if (tooLarge(reader.size()))
+        throw RuntimeError(ErrorCode::InvalidPicture);
 
     QImage picture = reader.read();
     if (picture.isNull()) {
@@ -98,6 +103,9 @@ QImage Backlight::ReadPicture(QIODevice& device)
             throw RuntimeError(ErrorCode::InvalidPicture);
         }
     }
+    // A file whose header gave no size (or another one than its frames have).
+    if (tooLarge(picture.size()))
+        throw RuntimeError(ErrorCode::InvalidPicture);
     return picture;
 }
 
