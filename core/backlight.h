@@ -32,10 +32,10 @@ public:
     /// readable BMP, GIF or JPEG or is larger than kMaxPictureSide either way, 57 for a device error.
     static QImage ReadPicture(QIODevice& device);
 
-    /// The largest panel picture side in pixels: many times the built-in panel (544 × 284), and a
-    /// picture of that size still decodes quickly enough for the options' "OK". A header that
-    /// promises more is refused before any pixel is decoded.
-    static constexpr int kMaxPictureSide = 4096;
+    /// The largest panel picture side in pixels: about four times the built-in panel (544 × 284),
+    /// and small enough that every backlight click, which reads the picture again, decodes it in
+    /// a few tens of milliseconds. A header that promises more is refused before any pixel is read.
+    static constexpr int kMaxPictureSide = 2048;
 
     /// The text of the picture error box for an error code.
     static QString errorText(int code);
