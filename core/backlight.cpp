@@ -86,9 +86,7 @@ QImage Backlight::ReadPicture(QIODevice& device)
     const QByteArray format = reader.format();
     if (format != "bmp" && format != "gif" && format != "jpeg")
         throw RuntimeError(ErrorCode::InvalidPicture);
-    const auto tooLarge = [](QSize size) {
-        return size.width() > kMaxPictureSide || size.height() > kMaxPictureSide;
-    };
+    const auto tooLarge = [](QSize size) { return size.width() > kMaxPictureSide || size.height() > kMaxPictureSide; };
     if (tooLarge(reader.size()))
         throw RuntimeError(ErrorCode::InvalidPicture);
 

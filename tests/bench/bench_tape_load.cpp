@@ -29,7 +29,8 @@ QByteArray largestFile(Shape shape)
         const QByteArray line =
             shape == Shape::ShortestLines
                 ? QByteArray("a,0,0\n")
-                : Sjis::encode(QStringLiteral("次は、中央バスターミナル%1番のりばです。,1,%2").arg(i).arg(i % 4)) + "\r\n";
+                : Sjis::encode(QStringLiteral("次は、中央バスターミナル%1番のりばです。,1,%2").arg(i).arg(i % 4)) +
+                      "\r\n";
         if (file.size() + line.size() > TapeFile::kMaxFileBytes)
             break;
         file += line;

@@ -187,10 +187,7 @@ private Q_SLOTS:
         QVERIFY(f.labelsHaveColor(0xFF0000));
     }
 
-    void loadPicture_refusesAFifoOrADeviceWithoutBlocking_data()
-    {
-        FileFaults::addHostileRows();
-    }
+    void loadPicture_refusesAFifoOrADeviceWithoutBlocking_data() { FileFaults::addHostileRows(); }
     void loadPicture_refusesAFifoOrADeviceWithoutBlocking()
     {
         QFETCH(FileFaults::Hostile, kind);

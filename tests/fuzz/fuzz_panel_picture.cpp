@@ -55,50 +55,114 @@ volatile int g_sink = 0;
 void noteSide(int side)
 {
     switch (side <= 0 ? 0 : std::bit_width(static_cast<unsigned>(side))) {
-    case 0: g_sink = 0; break;
-    case 1: g_sink = 1; break;
-    case 2: g_sink = 2; break;
-    case 3: g_sink = 3; break;
-    case 4: g_sink = 4; break;
-    case 5: g_sink = 5; break;
-    case 6: g_sink = 6; break;
-    case 7: g_sink = 7; break;
-    case 8: g_sink = 8; break;
-    case 9: g_sink = 9; break;
-    case 10: g_sink = 10; break;
-    case 11: g_sink = 11; break;
-    case 12: g_sink = 12; break;
-    case 13: g_sink = 13; break;
-    default: g_sink = 14; break;
+    case 0:
+        g_sink = 0;
+        break;
+    case 1:
+        g_sink = 1;
+        break;
+    case 2:
+        g_sink = 2;
+        break;
+    case 3:
+        g_sink = 3;
+        break;
+    case 4:
+        g_sink = 4;
+        break;
+    case 5:
+        g_sink = 5;
+        break;
+    case 6:
+        g_sink = 6;
+        break;
+    case 7:
+        g_sink = 7;
+        break;
+    case 8:
+        g_sink = 8;
+        break;
+    case 9:
+        g_sink = 9;
+        break;
+    case 10:
+        g_sink = 10;
+        break;
+    case 11:
+        g_sink = 11;
+        break;
+    case 12:
+        g_sink = 12;
+        break;
+    case 13:
+        g_sink = 13;
+        break;
+    default:
+        g_sink = 14;
+        break;
     }
 }
 
 void noteOutcome(Kind kind, const QImage& picture, int code)
 {
     switch (kind) {
-    case Kind::Bmp: g_sink = 20; break;
-    case Kind::Gif: g_sink = 21; break;
-    case Kind::Jpeg: g_sink = 22; break;
-    case Kind::Other: g_sink = 23; break;
+    case Kind::Bmp:
+        g_sink = 20;
+        break;
+    case Kind::Gif:
+        g_sink = 21;
+        break;
+    case Kind::Jpeg:
+        g_sink = 22;
+        break;
+    case Kind::Other:
+        g_sink = 23;
+        break;
     }
     switch (code) {
-    case 0: g_sink = 30; break;
-    case 57: g_sink = 31; break;
-    case 53: g_sink = 32; break;
-    default: g_sink = 33; break;
+    case 0:
+        g_sink = 30;
+        break;
+    case 57:
+        g_sink = 31;
+        break;
+    case 53:
+        g_sink = 32;
+        break;
+    default:
+        g_sink = 33;
+        break;
     }
     if (picture.isNull())
         return;
     switch (picture.format()) {
-    case QImage::Format_Mono: g_sink = 40; break;
-    case QImage::Format_MonoLSB: g_sink = 41; break;
-    case QImage::Format_Indexed8: g_sink = 42; break;
-    case QImage::Format_RGB32: g_sink = 43; break;
-    case QImage::Format_ARGB32: g_sink = 44; break;
-    case QImage::Format_ARGB32_Premultiplied: g_sink = 45; break;
-    case QImage::Format_Grayscale8: g_sink = 46; break;
-    case QImage::Format_RGB888: g_sink = 47; break;
-    default: g_sink = 49; break;
+    case QImage::Format_Mono:
+        g_sink = 40;
+        break;
+    case QImage::Format_MonoLSB:
+        g_sink = 41;
+        break;
+    case QImage::Format_Indexed8:
+        g_sink = 42;
+        break;
+    case QImage::Format_RGB32:
+        g_sink = 43;
+        break;
+    case QImage::Format_ARGB32:
+        g_sink = 44;
+        break;
+    case QImage::Format_ARGB32_Premultiplied:
+        g_sink = 45;
+        break;
+    case QImage::Format_Grayscale8:
+        g_sink = 46;
+        break;
+    case QImage::Format_RGB888:
+        g_sink = 47;
+        break;
+    default:
+        g_sink = 49;
+        break;
     }
     noteSide(picture.width());
     noteSide(picture.height());
@@ -150,8 +214,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (code == 0) {
         // A picture is only ever one of the three kinds, within the limit, and never empty.
-        if (picture.isNull() || kind == Kind::Other || claimsTooMuch ||
-            picture.width() > Backlight::kMaxPictureSide || picture.height() > Backlight::kMaxPictureSide)
+        if (picture.isNull() || kind == Kind::Other || claimsTooMuch || picture.width() > Backlight::kMaxPictureSide ||
+            picture.height() > Backlight::kMaxPictureSide)
             std::abort();
     }
     noteOutcome(kind, picture, code);

@@ -57,10 +57,7 @@ private Q_SLOTS:
         QVERIFY(error.isEmpty());
     }
 
-    void openRegularFile_refusesWithoutBlocking_data()
-    {
-        FileFaults::addHostileRows();
-    }
+    void openRegularFile_refusesWithoutBlocking_data() { FileFaults::addHostileRows(); }
     void openRegularFile_refusesWithoutBlocking()
     {
         QFETCH(Hostile, kind);

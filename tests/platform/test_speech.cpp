@@ -186,10 +186,7 @@ private Q_SLOTS:
         QCOMPARE(again.settings(), chosen);
     }
 
-    void config_hostileFileGivesTheDefaultsWithoutBlocking_data()
-    {
-        FileFaults::addHostileRows();
-    }
+    void config_hostileFileGivesTheDefaultsWithoutBlocking_data() { FileFaults::addHostileRows(); }
     void config_hostileFileGivesTheDefaultsWithoutBlocking()
     {
         QFETCH(FileFaults::Hostile, kind);

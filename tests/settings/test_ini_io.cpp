@@ -14,8 +14,8 @@
 #include "tests/support/file_faults.h"
 
 #include <QBuffer>
-#include <QDateTime>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -386,10 +386,7 @@ private Q_SLOTS:
         QCOMPARE(b.log.last(), QStringLiteral("SetProp"));
     }
 
-    void hostileFile_isReportedWithoutBlocking_data()
-    {
-        FileFaults::addHostileRows();
-    }
+    void hostileFile_isReportedWithoutBlocking_data() { FileFaults::addHostileRows(); }
     void hostileFile_isReportedWithoutBlocking()
     {
         QFETCH(Hostile, kind);
@@ -506,7 +503,8 @@ private Q_SLOTS:
             QFile f(leftover);
             QVERIFY(f.open(QIODevice::ReadWrite));
             const qint64 seconds = leftover == stale ? 2 * 3600 : 60;
-            QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-seconds), QFileDevice::FileModificationTime));
+            QVERIFY(
+                f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-seconds), QFileDevice::FileModificationTime));
         }
         Windows w;
         mdlIniIoEx::SaveIniFile(w.targets(), folder + QStringLiteral("/905.in4"));

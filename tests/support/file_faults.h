@@ -39,8 +39,8 @@ public:
         }
         if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
                     "size=16k,mode=0755") != 0) {
-            m_error = QStringLiteral("mount -t tmpfs -o size=16k failed: ") +
-                      QString::fromLocal8Bit(std::strerror(errno));
+            m_error =
+                QStringLiteral("mount -t tmpfs -o size=16k failed: ") + QString::fromLocal8Bit(std::strerror(errno));
             return;
         }
         m_mounted = true;
@@ -153,9 +153,9 @@ Q_DECLARE_METATYPE(FileFaults::Hostile)
 
 /// Fails (never skips) when running as root and the file system cannot be mounted; skips only
 /// where mounting is impossible by rights (a developer's own account).
-#define KARIO_REQUIRE_SMALL_TMPFS(fs)                                                                          \
-    do {                                                                                                       \
-        if (!FileFaults::SmallTmpfs::runningAsRoot())                                                          \
-            QSKIP("mounting a small tmpfs needs root (CI runs this as root)");                                \
-        QVERIFY2((fs).isMounted(), qPrintable((fs).error()));                                                  \
+#define KARIO_REQUIRE_SMALL_TMPFS(fs)                                                                                  \
+    do {                                                                                                               \
+        if (!FileFaults::SmallTmpfs::runningAsRoot())                                                                  \
+            QSKIP("mounting a small tmpfs needs root (CI runs this as root)");                                         \
+        QVERIFY2((fs).isMounted(), qPrintable((fs).error()));                                                          \
     } while (false)

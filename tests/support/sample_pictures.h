@@ -66,10 +66,7 @@ public:
     }
 
     /// The application extension that makes an animation loop.
-    void loopForever()
-    {
-        m_bytes += QByteArray("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
-    }
+    void loopForever() { m_bytes += QByteArray("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19); }
 
     /// One frame. `pixels` holds palette indexes, row by row; `localPalette` replaces the global
     /// one for this frame; `transparent` is the index shown as transparent, or −1.
@@ -219,10 +216,10 @@ inline QByteArray bmpV5TopDown(int width, int height)
     QByteArray b = bmpHead(124, width, -height, 32, 3 /* BI_BITFIELDS */, 0, width * height * 4);
     for (const quint32 mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
         putLe(b, mask, 4);
-    putLe(b, 0x73524742, 4);      // 'sRGB'
-    b += QByteArray(36 + 12, 0);  // end points and gamma, unused for sRGB
-    putLe(b, 4, 4);               // perceptual intent
-    b += QByteArray(12, 0);       // no profile, reserved
+    putLe(b, 0x73524742, 4);     // 'sRGB'
+    b += QByteArray(36 + 12, 0); // end points and gamma, unused for sRGB
+    putLe(b, 4, 4);              // perceptual intent
+    b += QByteArray(12, 0);      // no profile, reserved
     const QImage image = pattern(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -291,12 +288,14 @@ inline QList<Sample> all()
     const QImage photo = pattern(33, 17);
     add(QStringLiteral("baseline.jpg"), written(photo, "jpeg", [](QImageWriter& w) { w.setQuality(75); }),
         photo.size());
-    add(QStringLiteral("progressive.jpg"), written(photo, "jpeg", [](QImageWriter& w) { w.setProgressiveScanWrite(true); }),
-        photo.size());
-    add(QStringLiteral("optimised.jpg"), written(photo, "jpeg", [](QImageWriter& w) {
-            w.setOptimizedWrite(true);
-            w.setQuality(30);
-        }),
+    add(QStringLiteral("progressive.jpg"),
+        written(photo, "jpeg", [](QImageWriter& w) { w.setProgressiveScanWrite(true); }), photo.size());
+    add(QStringLiteral("optimised.jpg"),
+        written(photo, "jpeg",
+                [](QImageWriter& w) {
+                    w.setOptimizedWrite(true);
+                    w.setQuality(30);
+                }),
         photo.size());
     add(QStringLiteral("grey.jpg"), written(photo.convertToFormat(QImage::Format_Grayscale8), "jpeg"), photo.size());
     const QImage odd = pattern(9, 3);
@@ -321,7 +320,7 @@ inline QList<Sample> all()
     {
         GifWriter gif(10, 19, four);
         const QList<QRgb> local{qRgb(10, 20, 30), qRgb(200, 100, 0), qRgb(0, 255, 0), qRgb(90, 90, 90),
-                                qRgb(1, 2, 3),    qRgb(4, 5, 6),     qRgb(7, 8, 9),  qRgb(250, 250, 0)};
+                                qRgb(1, 2, 3),    qRgb(4, 5, 6),     qRgb(7, 8, 9),   qRgb(250, 250, 0)};
         gif.frame(0, 0, 10, 19, indexes(10, 19, 8), 0, 3, true, local);
         add(QStringLiteral("interlaced_transparent.gif"), gif.finish(), QSize(10, 19));
     }
