@@ -189,8 +189,8 @@ private Q_SLOTS:
         if (kind == u"folder")
             QVERIFY(QDir().mkdir(path));
         else
-            QVERIFY(FileFaults::makeHostile(
-                path, kind == u"fifo" ? FileFaults::Hostile::Fifo : FileFaults::Hostile::DevZero));
+            QVERIFY(FileFaults::makeHostile(path, kind == u"fifo" ? FileFaults::Hostile::Fifo
+                                                                  : FileFaults::Hostile::DevZero));
         {
             const FileFaults::HangGuard guard("the route setting");
             f.set(QStringLiteral("00007"), QStringLiteral("001"));
