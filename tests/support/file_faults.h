@@ -26,21 +26,21 @@
 
 namespace FileFaults {
 
-/// A 16 KiB tmpfs mounted on a fresh directory for the test's lifetime. Mounting needs root; the
+/// A small tmpfs (16 KiB unless told) mounted on a fresh directory for the test's lifetime. Mounting needs root; the
 /// tests that use it run as root in CI, where a failed mount is a failed test.
 class SmallTmpfs
 {
 public:
-    SmallTmpfs()
+    explicit SmallTmpfs(int kibibytes = 16)
     {
         if (!m_dir.isValid()) {
             m_error = QStringLiteral("no temporary directory");
             return;
         }
         if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                    "size=16k,mode=0755") != 0) {
-            m_error =
-                QStringLiteral("mount -t tmpfs -o size=16k failed: ") + QString::fromLocal8Bit(std::strerror(errno));
+                    QByteArray("size=" + QByteArray::number(kibibytes) + "k,mode=0755").constData()) != 0) {
+            m_error = QStringLiteral("mount -t tmpfs -o size=%1k failed: ").arg(kibibytes) +
+                      QString::fromLocal8Bit(std::strerror(errno));
             return;
         }
         m_mounted = true;
@@ -66,9 +66,9 @@ public:
                               O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (fd < 0)
             return false;
-        const QByteArray block(512, 'f');
+        const QByteArray block(4096, 'f');
         bool full = false;
-        for (int i = 0; i < 1000 && !full; ++i)
+        for (int i = 0; i < 65536 && !full; ++i) // at most 256 MiB
             full = ::write(fd, block.constData(), static_cast<size_t>(block.size())) < 0 && errno == ENOSPC;
         ::close(fd);
         return full;
