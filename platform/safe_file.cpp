@@ -55,7 +55,7 @@ QString systemText(int error)
 void removeStaleTemporaries(const QFileInfo& target)
 {
     const QRegularExpression ours(QRegularExpression::anchoredPattern(QRegularExpression::escape(target.fileName()) +
-                                                                      QStringLiteral("\\.[A-Za-z0-9]{6}")));
+                                                                      QStringLiteral("\\.[A-Za-z]{6}")));
     const QDateTime cutoff = QDateTime::currentDateTimeUtc().addSecs(-3600);
     const QDir dir = target.absoluteDir();
     for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {

@@ -175,6 +175,7 @@ private Q_SLOTS:
             {"905.in4.ZxCvBn", 600, false},       // a second instance may be writing it
             {"905.in4.bak", 2 * 3600, false},     // not our shape
             {"905.in4.AbCdEfG", 2 * 3600, false}, // seven letters: not ours
+            {"905.in4.202612", 2 * 3600, false},  // digits: never in our names
             {"12.hy3.AbCdEf", 2 * 3600, false},   // another file's
             {"x905.in4.AbCdEf", 2 * 3600, false},
         };
