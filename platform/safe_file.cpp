@@ -74,9 +74,7 @@ bool openRegularFile(QFile& file, const QString& path, QString* error)
     file.setFileName(path);
 #ifdef Q_OS_UNIX
     const QByteArray native = QFile::encodeName(path);
-    struct stat st
-    {
-    };
+    struct stat st = {};
     // Anything but a regular file is never opened at all where it can be told beforehand: opening
     // a device can have effects of its own.
     if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
