@@ -47,10 +47,9 @@ struct Result
     bool ok() const { return error == Error::None; }
 };
 
-/// Real announcement files are a few kilobytes; even 301 stops with several long announcements
-/// each stay far below this. A file beyond it is not one, and the limit keeps the load of the
-/// largest file taken (the most, shortest lines) well under 200 ms on the GUI thread.
-inline constexpr qint64 kMaxFileBytes = qint64(1) * 1024 * 1024;
+/// Real announcement files are a few kilobytes; a file beyond this is not one. The largest file
+/// taken (the most, shortest lines) loads in well under 200 ms on the GUI thread.
+inline constexpr qint64 kMaxFileBytes = qint64(4) * 1024 * 1024;
 
 /// Parses the bytes of a file.
 /// - Lines end in CR LF, LF or CR; blank lines (spaces and tabs only) are skipped.
