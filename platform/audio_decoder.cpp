@@ -6,7 +6,6 @@
 #include "platform/safe_file.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <SDL.h>
 #include <sndfile.h>

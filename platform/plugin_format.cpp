@@ -6,7 +6,6 @@
 #include "platform/safe_file.h"
 
 #include <QDate>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
