@@ -166,7 +166,7 @@ private Q_SLOTS:
         struct Leftover
         {
             const char* name;
-            qint64 ageSeconds;
+            int ageSeconds;
             bool removed;
         };
         const Leftover leftovers[] = {
