@@ -7,6 +7,7 @@
 #include "core/ports.h"
 #include "platform/message_box.h"
 #include "platform/runtime_error.h"
+#include "platform/safe_file.h"
 #include "settings/set_prop.h"
 
 #include <QDir>
@@ -70,10 +71,8 @@ QImage Backlight::LoadPicture(const QString& path)
     const QFileInfo info(path);
     if (!info.exists())
         throw RuntimeError(info.dir().exists() ? ErrorCode::FileNotFound : ErrorCode::PathNotFound);
-    if (!info.isFile())
-        throw RuntimeError(ErrorCode::PathFileAccessError);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!SafeFile::openRegularFile(file, path))
         throw RuntimeError(ErrorCode::PathFileAccessError);
 
     return ReadPicture(file);
@@ -87,6 +86,9 @@ QImage Backlight::ReadPicture(QIODevice& device)
     const QByteArray format = reader.format();
     if (format != "bmp" && format != "gif" && format != "jpeg")
         throw RuntimeError(ErrorCode::InvalidPicture);
+    const auto tooLarge = [](QSize size) { return size.width() > kMaxPictureSide || size.height() > kMaxPictureSide; };
+    if (tooLarge(reader.size()))
+        throw RuntimeError(ErrorCode::InvalidPicture);
 
     QImage picture = reader.read();
     if (picture.isNull()) {
@@ -99,6 +101,9 @@ QImage Backlight::ReadPicture(QIODevice& device)
             throw RuntimeError(ErrorCode::InvalidPicture);
         }
     }
+    // A file whose header gave no size (or another one than its frames have).
+    if (tooLarge(picture.size()))
+        throw RuntimeError(ErrorCode::InvalidPicture);
     return picture;
 }
 

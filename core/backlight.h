@@ -29,8 +29,13 @@ public:
     /// a device error, 481 for anything that is not a picture this display can take.
     static QImage LoadPicture(const QString& path);
     /// The picture part of LoadPicture, on an open device: throws 481 for anything that is not a
-    /// readable BMP, GIF or JPEG, 57 for a device error.
+    /// readable BMP, GIF or JPEG or is larger than kMaxPictureSide either way, 57 for a device error.
     static QImage ReadPicture(QIODevice& device);
+
+    /// The largest panel picture side in pixels: about four times the built-in panel (544 × 284),
+    /// and small enough that every backlight click, which reads the picture again, decodes it in
+    /// a few tens of milliseconds. A header that promises more is refused before any pixel is read.
+    static constexpr int kMaxPictureSide = 2048;
 
     /// The text of the picture error box for an error code.
     static QString errorText(int code);

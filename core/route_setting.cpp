@@ -5,6 +5,7 @@
 #include "platform/data_path.h"
 #include "platform/message_box.h"
 #include "platform/runtime_error.h"
+#include "platform/safe_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -107,13 +108,12 @@ void RouteSetting::loadAndShow(const QString& fareFolder, const QString& tapeFol
     const QFileInfo info(path);
     if (!info.exists())
         throw RouteMessage{fileMissingMessage()};
-    if (info.isDir())
-        throw RuntimeError(ErrorCode::PathFileAccessError);
 
     QList<FareStop> stops;
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        // A folder, a FIFO or a device is refused without being read: a FIFO would block for good.
+        QFile file;
+        if (!SafeFile::openRegularFile(file, path))
             throw RuntimeError(ErrorCode::PathFileAccessError);
         // 9. The count checks; the file closes (RAII) before any message.
         const int16_t count = FareFile::readCount(file);

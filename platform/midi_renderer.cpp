@@ -3,6 +3,8 @@
 // the machine allows.
 #include "platform/midi_renderer.h"
 
+#include "platform/safe_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -48,10 +50,8 @@ bool looksLikeSmf(QByteArrayView smf)
 /// anything else to its DLS loader, which complains on stderr about files it cannot read.
 bool isSoundFont2(const QString& path)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (path.isEmpty() || !SafeFile::openRegularFile(file, path))
         return false;
     const QByteArray head = file.read(12);
     return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "sfbk";
@@ -126,12 +126,9 @@ bool MidiRenderer::isAvailable() const
 
 PcmBuffer MidiRenderer::renderFile(const QString& path)
 {
-    if (!m_synth || !QFileInfo(path).isFile())
+    QByteArray bytes;
+    if (!m_synth || !SafeFile::readRegularFile(path, kMaxFileBytes, bytes))
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
-        return {};
-    const QByteArray bytes = file.read(kMaxFileBytes);
     return render(bytes);
 }
 

@@ -3,8 +3,9 @@
 // it is used; the first broken rule ends the reading with its reason.
 #include "platform/plugin_format.h"
 
+#include "platform/safe_file.h"
+
 #include <QDate>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -735,10 +736,10 @@ LoadResult load(const QString& path)
         return failure(u"not a file"_s);
     if (info.size() > kMaxFileBytes)
         return failure(u"larger than %1 bytes"_s.arg(kMaxFileBytes));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failure(u"cannot be read: "_s + file.errorString());
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    QByteArray bytes;
+    QString error;
+    if (!SafeFile::readRegularFile(path, kMaxFileBytes, bytes, &error))
+        return failure(u"cannot be read: "_s + error);
     return parse(bytes);
 }
 

@@ -3,14 +3,13 @@
 // choice of back end.
 #include "platform/speech.h"
 
+#include "platform/safe_file.h"
 #include "platform/speech_openjtalk.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -77,23 +76,19 @@ QByteArray serialize(const VoiceSettings& settings)
 
 VoiceSettings load(const QString& path)
 {
-    QFile file(path);
     // The file is a handful of lines; anything large is not ours.
     constexpr qint64 kMaxBytes = qint64(64) * 1024;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBytes)
+    QByteArray bytes;
+    if (!SafeFile::readRegularFile(path, kMaxBytes, bytes))
         return VoiceSettings();
-    return parse(file.read(kMaxBytes));
+    return parse(bytes);
 }
 
 bool save(const QString& path, const VoiceSettings& settings)
 {
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(serialize(settings));
-    return file.commit();
+    return SafeFile::writeFile(path, serialize(settings));
 }
 
 } // namespace VoiceConfig

@@ -43,7 +43,8 @@ QByteArray serialize(const VoiceSettings& settings);
 
 /// A missing or unreadable file gives the defaults.
 VoiceSettings load(const QString& path);
-/// Writes through a temporary file renamed over the old one; false when the folder is not writable.
+/// Replaces the file through SafeFile::writeFile; false when it cannot be written (the old file
+/// then stays as it was).
 bool save(const QString& path, const VoiceSettings& settings);
 
 } // namespace VoiceConfig

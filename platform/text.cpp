@@ -64,11 +64,89 @@ QString fromUtf16Bytes(const QByteArray& utf16)
     return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
 }
 
+// glibc's CP932 converter takes some 15 ns a character, which a 10 MB fare file of long names
+// turns into a visible stall. Every single byte and every pair has a fixed meaning in code page
+// 932, so the converter's own answers are kept in a table, made once; whatever the table does not
+// hold (a byte that starts nothing, a broken pair, a lead byte at the end) goes the converter's way.
+class DecodeTable
+{
+public:
+    static constexpr char16_t kNone = 0xFFFF; // never a decoded character
+    static constexpr int kFirstTrail = 0x40;
+
+    DecodeTable()
+    {
+        Converter cv("UTF-16LE", "CP932");
+        for (int b = 0; b < 256; ++b) {
+            const char one[1] = {static_cast<char>(b)};
+            m_single[b] = convertOne(cv, one, 1);
+        }
+        for (int lead = 0x80; lead < 256; ++lead) {
+            for (int trail = kFirstTrail; trail < 256; ++trail) {
+                const char two[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                m_pair[lead - 0x80][trail - kFirstTrail] = m_single[lead] == kNone ? convertOne(cv, two, 2) : kNone;
+            }
+        }
+    }
+
+    char16_t single(unsigned char b) const { return m_single[b]; }
+    char16_t pair(unsigned char lead, unsigned char trail) const
+    {
+        return lead >= 0x80 && trail >= kFirstTrail ? m_pair[lead - 0x80][trail - kFirstTrail] : kNone;
+    }
+
+private:
+    // The one UTF-16 unit the converter makes of exactly these bytes, or kNone.
+    static char16_t convertOne(Converter& cv, const char* bytes, size_t size)
+    {
+        if (!cv.valid())
+            return kNone;
+        QByteArray utf16;
+        const char* in = bytes;
+        size_t left = size;
+        if (!cv.run(in, left, utf16) || left != 0 || utf16.size() != 2)
+            return kNone;
+        const char16_t unit =
+            static_cast<char16_t>(static_cast<unsigned char>(utf16[0]) | (static_cast<unsigned char>(utf16[1]) << 8));
+        return unit == kNone || QChar::isSurrogate(unit) ? kNone : unit;
+    }
+
+    char16_t m_single[256];
+    char16_t m_pair[128][256 - kFirstTrail];
+};
+
+const DecodeTable& decodeTable()
+{
+    static const DecodeTable table;
+    return table;
+}
+
 } // namespace
 
 namespace Sjis {
 
 QString decode(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    const DecodeTable& table = decodeTable();
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        char16_t c = table.single(b);
+        if (c == DecodeTable::kNone && i + 1 < size)
+            c = table.pair(b, static_cast<unsigned char>(bytes[++i]));
+        if (c == DecodeTable::kNone)
+            return decodeWithConverter(bytes);
+        *out++ = c;
+    }
+    text.truncate(out - reinterpret_cast<char16_t*>(text.data()));
+    return text;
+}
+
+QString decodeWithConverter(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
         return {};
@@ -102,12 +180,12 @@ QByteArray encode(QStringView text)
         if (cv.valid() && cv.run(in, left, out))
             break;
         // Skip one code point (a surrogate pair counts as one) and put the replacement byte.
-        const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(in[0]) |
-                                                    (static_cast<unsigned char>(in[1]) << 8));
+        const char16_t unit =
+            static_cast<char16_t>(static_cast<unsigned char>(in[0]) | (static_cast<unsigned char>(in[1]) << 8));
         size_t skip = 2;
         if (QChar::isHighSurrogate(unit) && left >= 4) {
-            const char16_t next = static_cast<char16_t>(static_cast<unsigned char>(in[2]) |
-                                                        (static_cast<unsigned char>(in[3]) << 8));
+            const char16_t next =
+                static_cast<char16_t>(static_cast<unsigned char>(in[2]) | (static_cast<unsigned char>(in[3]) << 8));
             if (QChar::isLowSurrogate(next))
                 skip = 4;
         }

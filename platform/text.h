@@ -15,6 +15,9 @@ inline constexpr char kUnencodableByte = '?';
 /// decoding goes on with the next byte, so damaged input never stops or crashes anything.
 QString decode(QByteArrayView bytes);
 
+/// The same as decode, through the system's converter alone: the reference decode is held to.
+QString decodeWithConverter(QByteArrayView bytes);
+
 /// Encodes to code page 932. A character that has no code (an emoji, most Hangul, U+FFFD) becomes
 /// one '?' byte.
 QByteArray encode(QStringView text);

@@ -5,6 +5,7 @@
 #include "controls/chimei.h"
 #include "controls/degit.h"
 #include "platform/message_box.h"
+#include "platform/safe_file.h"
 #include "settings/options.h"
 
 #include <QAbstractButton>
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QStandardPaths>
 
@@ -484,8 +484,10 @@ void LoadIniFile(const Targets& targets, const QString& path)
     Settings settings;
     SettingsFile::ReadResult read;
     {
-        QFile file(path);
-        if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        // A folder, a FIFO or a device in its place is refused without being read (a FIFO would
+        // block the start for good).
+        QFile file;
+        if (!SafeFile::openRegularFile(file, path)) {
             showFailure(targets, static_cast<int>(ErrorCode::PathFileAccessError),
                         errorDescription(ErrorCode::PathFileAccessError) + QStringLiteral("（") +
                             QDir::toNativeSeparators(path) + QStringLiteral("）"));
@@ -526,27 +528,12 @@ void SaveIniFile(const Targets& targets, const QString& path)
                         QDir::toNativeSeparators(info.absolutePath()) + QStringLiteral("）"));
         return;
     }
-    // The old file is replaced only by a complete new one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // The old file is replaced only by a complete new one: a full disk leaves it as it was.
+    QString reason;
+    if (!SafeFile::writeFile(path, SettingsFile::serialize(settings), &reason))
         showFailure(targets, static_cast<int>(ErrorCode::PathFileAccessError),
                     errorDescription(ErrorCode::PathFileAccessError) + QStringLiteral("（") +
-                        QDir::toNativeSeparators(path) + QStringLiteral("：") + file.errorString() +
-                        QStringLiteral("）"));
-        return;
-    }
-    try {
-        SettingsFile::write(file, settings);
-    } catch (const RuntimeError& e) {
-        file.cancelWriting();
-        showFailure(targets, e.number(), e.description());
-        return;
-    }
-    if (!file.commit())
-        showFailure(targets, static_cast<int>(ErrorCode::PathFileAccessError),
-                    errorDescription(ErrorCode::PathFileAccessError) + QStringLiteral("（") +
-                        QDir::toNativeSeparators(path) + QStringLiteral("：") + file.errorString() +
-                        QStringLiteral("）"));
+                        QDir::toNativeSeparators(path) + QStringLiteral("：") + reason + QStringLiteral("）"));
 }
 
 void LoadIniFile(const Targets& targets)

@@ -3,6 +3,7 @@
 #include "sound/tape.h"
 
 #include "platform/data_path.h"
+#include "platform/safe_file.h"
 #include "platform/speech.h"
 #include "platform/speech_media.h"
 #include "platform/support_lib.h"
@@ -87,8 +88,9 @@ void Tape::LoadTapeData(const QString& folder, const QString& route)
 {
     if (speechSwitchedOff())
         return;
-    QFile file(DataPath::resolve(folder, route + QStringLiteral("tp.csv")));
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A FIFO or a device in its place is refused without being read: it would block for good.
+    QFile file;
+    if (!SafeFile::openRegularFile(file, DataPath::resolve(folder, route + QStringLiteral("tp.csv")))) {
         loadFailed();
         return;
     }

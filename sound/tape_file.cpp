@@ -62,18 +62,20 @@ Error parseLine(QByteArrayView line, TapeEntry& entry)
     while (pos < line.size() && isBlank(line[pos]))
         ++pos;
 
-    QByteArray text;
+    // The words are decoded from the line itself; only a quoted text with doubled quotes is copied.
+    QByteArrayView text;
+    QByteArray unquoted;
     if (pos < line.size() && line[pos] == '"') {
         ++pos;
+        const qsizetype begin = pos;
         bool closed = false;
+        bool doubled = false;
         while (pos < line.size()) {
             const char c = line[pos++];
-            if (c != '"') {
-                text.append(c);
+            if (c != '"')
                 continue;
-            }
             if (pos < line.size() && line[pos] == '"') {
-                text.append('"');
+                doubled = true;
                 ++pos;
                 continue;
             }
@@ -82,6 +84,11 @@ Error parseLine(QByteArrayView line, TapeEntry& entry)
         }
         if (!closed)
             return Error::UnbalancedQuote;
+        text = line.sliced(begin, pos - 1 - begin);
+        if (doubled) {
+            unquoted = text.toByteArray().replace("\"\"", "\"");
+            text = unquoted;
+        }
         while (pos < line.size() && isBlank(line[pos]))
             ++pos;
         if (pos == line.size())
@@ -93,7 +100,7 @@ Error parseLine(QByteArrayView line, TapeEntry& entry)
         const qsizetype comma = line.indexOf(',', pos);
         if (comma < 0)
             return Error::MissingField;
-        text = trimmed(line.sliced(pos, comma - pos)).toByteArray();
+        text = trimmed(line.sliced(pos, comma - pos));
         pos = comma + 1;
     }
 
@@ -123,6 +130,10 @@ Result parse(QByteArrayView bytes)
     }
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
+
+    // One entry a line at most: the table grows once instead of step by step.
+    const qsizetype breaks = bytes.count('\n');
+    result.entries.reserve((breaks > 0 ? breaks : bytes.count('\r')) + 1);
 
     int lineNumber = 0;
     qsizetype start = 0;

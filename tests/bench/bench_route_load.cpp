@@ -45,6 +45,34 @@ void BM_ReadRecords301(benchmark::State& state)
 }
 BENCHMARK(BM_ReadRecords301)->Unit(benchmark::kMicrosecond);
 
+// The largest file the reader takes: 301 records, each name as long as its 16-bit length allows
+// (32767 bytes of double-byte characters and one ASCII byte), about 10 MB.
+QByteArray largestRoute()
+{
+    QList<FareStop> stops(FareTable::kRecordCount);
+    const QString name = QString(16383, u'停') + u'A';
+    for (FareStop& stop : stops)
+        stop.Name = name;
+    return FareFile::serialize(stops);
+}
+
+void BM_LoadLargestRoute(benchmark::State& state)
+{
+    const QByteArray image = largestRoute();
+    FareTable table;
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.setData(image);
+        buffer.open(QIODevice::ReadOnly);
+        const int16_t count = FareFile::readCount(buffer);
+        const QList<FareStop> stops = FareFile::readRecords(buffer, count);
+        DataIo::StoreStops(table, stops);
+        benchmark::DoNotOptimize(table(301).Fare(150));
+    }
+    state.counters["bytes"] = static_cast<double>(image.size());
+}
+BENCHMARK(BM_LoadLargestRoute)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

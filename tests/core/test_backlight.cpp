@@ -6,8 +6,11 @@
 #include "core/main_window.h"
 #include "core/panel_artwork.h"
 #include "platform/message_box.h"
+#include "platform/runtime_error.h"
 #include "settings/set_prop.h"
 #include "tests/settings/fake_display_options.h"
+#include "tests/support/file_faults.h"
+#include "tests/support/sample_pictures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -203,6 +206,76 @@ private Q_SLOTS:
         QCOMPARE(f.form.picture().size(), size);
         QVERIFY(qGray(f.form.picture().pixel(size.width() / 2, size.height() / 2)) > 240);
         QVERIFY(f.labelsHaveColor(0xFF0000));
+    }
+
+    void loadPicture_refusesAFifoOrADeviceWithoutBlocking_data() { FileFaults::addHostileRows(); }
+    void loadPicture_refusesAFifoOrADeviceWithoutBlocking()
+    {
+        QFETCH(FileFaults::Hostile, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("panel.bmp"));
+        QVERIFY(FileFaults::makeHostile(path, kind));
+        const FileFaults::HangGuard guard("LoadPicture");
+        int code = 0;
+        try {
+            Backlight::LoadPicture(path);
+        } catch (const RuntimeError& e) {
+            code = e.number();
+        }
+        QCOMPARE(code, 75);
+    }
+
+    void everySamplePicture_isRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");
+        const QList<SamplePictures::Sample> samples = SamplePictures::all();
+        QCOMPARE(samples.size(), 15);
+        for (const SamplePictures::Sample& sample : samples)
+            QTest::newRow(qPrintable(sample.name)) << sample.bytes << sample.size;
+    }
+    void everySamplePicture_isRead()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        QBuffer device(&bytes);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        QCOMPARE(Backlight::ReadPicture(device).size(), size);
+    }
+
+    void pictureSize_isLimitedBeforeDecoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("taken");
+        const int side = Backlight::kMaxPictureSide;
+        const auto bmp = [](int w, int h) { return SamplePictures::written(SamplePictures::pattern(w, h), "bmp"); };
+        const auto jpeg = [](int w, int h) { return SamplePictures::written(SamplePictures::pattern(w, h), "jpeg"); };
+        const auto gif = [](int w, int h) {
+            // A screen of that size with one small frame: the header decides.
+            SamplePictures::GifWriter g(w, h, {qRgb(0, 0, 0), qRgb(255, 255, 255)});
+            g.frame(0, 0, 2, 2, QByteArray(4, '\1'));
+            return g.finish();
+        };
+        QTest::newRow("bmp at the limit") << bmp(side, 1) << true;
+        QTest::newRow("bmp one wider") << bmp(side + 1, 1) << false;
+        QTest::newRow("jpeg at the limit") << jpeg(1, side) << true;
+        QTest::newRow("jpeg one higher") << jpeg(1, side + 1) << false;
+        QTest::newRow("gif screen one wider") << gif(side + 1, 2) << false;
+    }
+    void pictureSize_isLimitedBeforeDecoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, taken);
+        QVERIFY(!bytes.isEmpty());
+        QBuffer device(&bytes);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        int code = 0;
+        try {
+            Backlight::ReadPicture(device);
+        } catch (const RuntimeError& e) {
+            code = e.number();
+        }
+        QCOMPARE(code, taken ? 0 : 481);
     }
 
     void hostilePicture_givesTheInvalidPictureBox_data()

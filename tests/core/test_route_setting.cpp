@@ -4,6 +4,7 @@
 #include "platform/message_box.h"
 #include "tests/core/fake_ports.h"
 #include "tests/core/hy3_image.h"
+#include "tests/support/file_faults.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,6 +170,36 @@ private Q_SLOTS:
         QCOMPARE(box.icon, MsgBox::Icon::None);
         QCOMPARE(box.buttons, MsgBox::Buttons::Ok);
         QVERIFY(box.caption.isEmpty());
+    }
+
+    void notARegularFile_givesTheAccessErrorWithoutBlocking_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a folder") << QStringLiteral("folder");
+        QTest::newRow("a fifo") << QStringLiteral("fifo");
+        QTest::newRow("/dev/zero") << QStringLiteral("devzero");
+    }
+    void notARegularFile_givesTheAccessErrorWithoutBlocking()
+    {
+        QFETCH(QString, kind);
+        Fixture f;
+        f.writeFile(QStringLiteral("1.hy3"), hy3Image(numberedRecords(6)));
+        f.set(QStringLiteral("00001"), QStringLiteral("002"));
+        const QString path = f.dir.filePath(QStringLiteral("7.hy3"));
+        if (kind == u"folder")
+            QVERIFY(QDir().mkdir(path));
+        else
+            QVERIFY(FileFaults::makeHostile(path, kind == u"fifo" ? FileFaults::Hostile::Fifo
+                                                                  : FileFaults::Hostile::DevZero));
+        {
+            const FileFaults::HangGuard guard("the route setting");
+            f.set(QStringLiteral("00007"), QStringLiteral("001"));
+        }
+        QCOMPARE(f.messages(), QStringList{QStringLiteral("パス/ファイル アクセス エラーです。")});
+        QCOMPARE(f.route.StopCount, int16_t(6));
+        QCOMPARE(f.route.Table(6).Name, QStringLiteral("S6"));
+        QVERIFY(f.world.log.entries.contains(QStringLiteral("LoadTapeData(/tapes/,7)")));
+        QCOMPARE(f.world.log.indexOf(QStringLiteral("SetChimei")), -1);
     }
 
     void missingFile_keepsPreviousRouteButLoadsNewAnnouncements()

@@ -2,6 +2,7 @@
 // Decoding of sound files into the mixer's format, and files that must stay silent.
 #include "platform/audio_decoder.h"
 #include "tests/platform/sound_fixtures.h"
+#include "tests/support/file_faults.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -118,7 +119,11 @@ private Q_SLOTS:
         // Opening a pipe for reading would wait for a writer that never comes.
         const QString fifo = m_dir.filePath(QStringLiteral("pipe.wav"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const FileFaults::HangGuard guard("decodeFile");
         QVERIFY(AudioDecoder::decodeFile(fifo).isEmpty());
+        const QString zero = m_dir.filePath(QStringLiteral("zero.wav"));
+        QVERIFY(FileFaults::makeHostile(zero, FileFaults::Hostile::DevZero));
+        QVERIFY(AudioDecoder::decodeFile(zero).isEmpty());
     }
 
     void fromSamples_convertsRateAndChannels()

@@ -2,6 +2,7 @@
 // MIDI files rendered through FluidSynth with Debian's General MIDI font.
 #include "platform/midi_renderer.h"
 #include "tests/platform/sound_fixtures.h"
+#include "tests/support/file_faults.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -103,6 +104,12 @@ private Q_SLOTS:
     {
         QVERIFY(m_renderer->renderFile(m_dir.path()).isEmpty());
         QVERIFY(m_renderer->renderFile(m_dir.filePath(QStringLiteral("missing.mid"))).isEmpty());
+        const FileFaults::HangGuard guard("renderFile");
+        for (const FileFaults::Hostile kind : {FileFaults::Hostile::Fifo, FileFaults::Hostile::DevZero}) {
+            const QString path = m_dir.filePath(QStringLiteral("hostile%1.mid").arg(int(kind)));
+            QVERIFY(FileFaults::makeHostile(path, kind));
+            QVERIFY(m_renderer->renderFile(path).isEmpty());
+        }
     }
 
     void noSoundFont_isUnavailableAndSilent()

@@ -2,6 +2,7 @@
 // The ticket plug-in file: what a valid file gives, the templates, and a table of hostile files that
 // must all be refused with the rule they break.
 #include "platform/plugin_format.h"
+#include "tests/support/file_faults.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -528,6 +529,12 @@ void TestPluginFormat::load_readsOnlyARegularFileOfBoundedSize()
     QVERIFY(TicketPlugin::load(big).error.contains(u"larger than"_s));
     // A device never ends: it is not read at all.
     QCOMPARE(TicketPlugin::load(u"/dev/zero"_s).error, u"not a file"_s);
+    const FileFaults::HangGuard guard("TicketPlugin::load");
+    for (const FileFaults::Hostile kind : {FileFaults::Hostile::Fifo, FileFaults::Hostile::DevZero}) {
+        const QString path = dir.filePath(u"hostile%1.4SP"_s.arg(int(kind)));
+        QVERIFY(FileFaults::makeHostile(path, kind));
+        QCOMPARE(TicketPlugin::load(path).error, u"not a file"_s);
+    }
 }
 
 QTEST_MAIN(TestPluginFormat)

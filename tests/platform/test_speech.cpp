@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The speech engines: settings and their config file, the Open JTalk engine's text handling,
 // synthesis, playback and stopping, the fallback choice, and the voice dialog.
+#include "platform/safe_file.h"
 #include "platform/speech.h"
 #include "platform/speech_openjtalk.h"
 #include "platform/voice_dialog.h"
+#include "tests/support/file_faults.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -182,6 +184,51 @@ private Q_SLOTS:
         DialogEngine again;
         again.useConfigFile(path);
         QCOMPARE(again.settings(), chosen);
+    }
+
+    void config_hostileFileGivesTheDefaultsWithoutBlocking_data() { FileFaults::addHostileRows(); }
+    void config_hostileFileGivesTheDefaultsWithoutBlocking()
+    {
+        QFETCH(FileFaults::Hostile, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("speech.json"));
+        QVERIFY(FileFaults::makeHostile(path, kind));
+        const FileFaults::HangGuard guard("VoiceConfig::load");
+        QCOMPARE(VoiceConfig::load(path), VoiceSettings());
+    }
+
+    void config_saveThatCannotBeWritten_keepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("realFullDisk");
+        QTest::newRow("a full 16 KiB tmpfs") << true;
+        QTest::newRow("a write that fails at the flush") << false;
+    }
+    void config_saveThatCannotBeWritten_keepsTheOldFile()
+    {
+        QFETCH(bool, realFullDisk);
+        QTemporaryDir dir;
+        FileFaults::SmallTmpfs fs;
+        QString path = dir.filePath(QStringLiteral("speech.json"));
+        if (realFullDisk) {
+            KARIO_REQUIRE_SMALL_TMPFS(fs);
+            path = fs.filePath(QStringLiteral("speech.json"));
+        }
+        const VoiceSettings old{QStringLiteral("a"), 90, 2, 80};
+        QVERIFY(VoiceConfig::save(path, old));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray oldBytes = f.readAll();
+        f.close();
+        if (realFullDisk)
+            QVERIFY(fs.fill());
+        else
+            SafeFile::setWriteFailureForTests([](const QByteArray&) { return false; });
+        const bool saved = VoiceConfig::save(path, {QStringLiteral("b") + QString(4000, u'x'), 130, -4, 70});
+        SafeFile::setWriteFailureForTests({});
+        QVERIFY(!saved);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), oldBytes);
+        QCOMPARE(VoiceConfig::load(path), old);
     }
 
     void effective_replacesAVoiceThatIsNotInstalled()

@@ -2,6 +2,7 @@
 #include "platform/support_lib.h"
 #include "platform/text.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 class TextTest : public QObject
@@ -44,6 +45,30 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         QCOMPARE(Sjis::decode(bytes), text);
+    }
+
+    // The table decode must answer exactly as the converter: every byte and pair alone, after
+    // text, at the end, and in random byte strings that mix good and broken sequences.
+    void decode_isTheConvertersAnswerForEveryByteAndPair()
+    {
+        for (int first = 0; first < 256; ++first) {
+            const QByteArray one(1, char(first));
+            QCOMPARE(Sjis::decode(one), Sjis::decodeWithConverter(one));
+            for (int second = 0; second < 256; ++second) {
+                const QByteArray two = one + char(second);
+                const QByteArray around = "a" + two + "\x82\xa0";
+                if (Sjis::decode(two) != Sjis::decodeWithConverter(two) ||
+                    Sjis::decode(around) != Sjis::decodeWithConverter(around))
+                    QFAIL(qPrintable(QStringLiteral("differs for %1 %2").arg(first, 2, 16).arg(second, 2, 16)));
+            }
+        }
+        QRandomGenerator random(905);
+        for (int n = 0; n < 20000; ++n) {
+            QByteArray bytes(random.bounded(1, 40), Qt::Uninitialized);
+            for (char& b : bytes)
+                b = char(random.bounded(4) == 0 ? random.bounded(0x20, 0x7F) : random.bounded(0x80, 0x100));
+            QCOMPARE(Sjis::decode(bytes), Sjis::decodeWithConverter(bytes));
+        }
     }
 
     void unencodable_becomesQuestionMark()

@@ -7,12 +7,15 @@
 #include "controls/chimei.h"
 #include "controls/degit.h"
 #include "platform/message_box.h"
+#include "platform/safe_file.h"
 #include "settings/options.h"
 #include "tests/settings/ini_windows.h"
 #include "tests/settings/settings_image.h"
+#include "tests/support/file_faults.h"
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -30,6 +33,7 @@
 
 #include <unistd.h>
 
+using FileFaults::Hostile;
 using IniTest::Windows;
 using SettingsFile::Settings;
 
@@ -382,6 +386,24 @@ private Q_SLOTS:
         QCOMPARE(b.log.last(), QStringLiteral("SetProp"));
     }
 
+    void hostileFile_isReportedWithoutBlocking_data() { FileFaults::addHostileRows(); }
+    void hostileFile_isReportedWithoutBlocking()
+    {
+        QFETCH(Hostile, kind);
+        const QString file = path(QStringLiteral("hostile.in4"));
+        QFile::remove(file);
+        QVERIFY(FileFaults::makeHostile(file, kind));
+        Windows w;
+        const QByteArray before = SettingsFile::serialize(w.gathered());
+        {
+            const FileFaults::HangGuard guard("LoadIniFile");
+            mdlIniIoEx::LoadIniFile(w.targets(), file);
+        }
+        QVERIFY2(shownText().startsWith(messageStart(75)), qPrintable(shownText()));
+        QCOMPARE(SettingsFile::serialize(w.gathered()), before);
+        QFile::remove(file);
+    }
+
     void unreadableFile_isReported()
     {
         QDir(m_dir.path()).mkdir(QStringLiteral("folder.in4"));
@@ -435,6 +457,61 @@ private Q_SLOTS:
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QVERIFY(shownText().startsWith(messageStart(75)));
         QCOMPARE(readFile(file), old);
+    }
+
+    void saveThatCannotBeWritten_keepsTheOldFileByteForByte_data()
+    {
+        QTest::addColumn<bool>("realFullDisk");
+        QTest::newRow("a full 16 KiB tmpfs") << true;
+        QTest::newRow("a write that fails at the flush") << false;
+    }
+    void saveThatCannotBeWritten_keepsTheOldFileByteForByte()
+    {
+        QFETCH(bool, realFullDisk);
+        FileFaults::SmallTmpfs fs;
+        QString folder = m_dir.path();
+        if (realFullDisk) {
+            KARIO_REQUIRE_SMALL_TMPFS(fs);
+            folder = fs.path();
+        }
+        const QString file = folder + QStringLiteral("/905.in4");
+        const QByteArray old = customFile();
+        writeFile(file, old);
+        if (realFullDisk)
+            QVERIFY(fs.fill());
+        else
+            SafeFile::setWriteFailureForTests([](const QByteArray&) { return false; });
+
+        Windows w;
+        mdlIniIoEx::SaveIniFile(w.targets(), file);
+        SafeFile::setWriteFailureForTests({});
+        QCOMPARE(MsgBox::shown().size(), 1);
+        QVERIFY2(shownText().startsWith(messageStart(75)), qPrintable(shownText()));
+        QCOMPARE(readFile(file), old);
+        if (realFullDisk)
+            QCOMPARE(fs.entries(), QStringList{QStringLiteral("905.in4")});
+    }
+
+    void save_removesTheTemporaryFileOfAKilledSave_onlyWhenStale()
+    {
+        const QString folder = path(QStringLiteral("killed"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString stale = folder + QStringLiteral("/905.in4.kQmZtR");
+        const QString young = folder + QStringLiteral("/905.in4.XyWvUt");
+        for (const QString& leftover : {stale, young}) {
+            writeFile(leftover, customFile());
+            QFile f(leftover);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const qint64 seconds = leftover == stale ? 2 * 3600 : 60;
+            QVERIFY(
+                f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-seconds), QFileDevice::FileModificationTime));
+        }
+        Windows w;
+        mdlIniIoEx::SaveIniFile(w.targets(), folder + QStringLiteral("/905.in4"));
+        QVERIFY(MsgBox::shown().isEmpty());
+        QVERIFY(!QFileInfo::exists(stale));
+        QVERIFY(QFileInfo::exists(young));
+        QCOMPARE(readFile(folder + QStringLiteral("/905.in4")), SettingsFile::serialize(w.gathered()));
     }
 
     void path_isBesideTheExecutable_orInTheConfigFolder()

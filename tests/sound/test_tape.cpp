@@ -9,6 +9,7 @@
 #include "platform/text.h"
 #include "platform/voice_dialog.h"
 #include "tape_fakes.h"
+#include "tests/support/file_faults.h"
 
 #include <QDir>
 #include <QFile>
@@ -181,9 +182,11 @@ private Q_SLOTS:
     // enables the group again, and "送り" would speak them and step the display by their links.
     void failedLoad_emptiesTheTable_data()
     {
-        QTest::addColumn<QByteArray>("second"); // bytes of 2tp.csv; "<missing>" or "<folder>"
+        QTest::addColumn<QByteArray>("second"); // bytes of 2tp.csv, or "<…>" for what stands there
         QTest::newRow("missing file") << QByteArray("<missing>");
         QTest::newRow("a folder of that name") << QByteArray("<folder>");
+        QTest::newRow("a fifo of that name") << QByteArray("<fifo>");
+        QTest::newRow("/dev/zero of that name") << QByteArray("<devzero>");
         QTest::newRow("unbalanced quote") << QByteArray("\"abc,1,1\r\n");
         QTest::newRow("flag out of range") << QByteArray("abc,1,70000\r\n");
         QTest::newRow("missing field") << QByteArray("abc,1\r\n");
@@ -197,8 +200,12 @@ private Q_SLOTS:
         for (int i = 1; i <= 10; ++i)
             linked << QStringLiteral("路線1の放送%1。,1,1").arg(i);
         QVERIFY(writeTape(dir.path(), QStringLiteral("1tp.csv"), linked));
+        const QString secondPath = QDir(dir.path()).filePath(QStringLiteral("2tp.csv"));
         if (second == "<folder>") {
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("2tp.csv")));
+        } else if (second == "<fifo>" || second == "<devzero>") {
+            QVERIFY(FileFaults::makeHostile(secondPath, second == "<fifo>" ? FileFaults::Hostile::Fifo
+                                                                           : FileFaults::Hostile::DevZero));
         } else if (second != "<missing>") {
             QFile f(QDir(dir.path()).filePath(QStringLiteral("2tp.csv")));
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -212,7 +219,10 @@ private Q_SLOTS:
         QCOMPARE(rig.tape.GetTapeIndex(), 3);
 
         rig.log.clear();
-        rig.tape.LoadTapeData(folderOf(dir), QStringLiteral("2"));
+        {
+            const FileFaults::HangGuard guard("LoadTapeData");
+            rig.tape.LoadTapeData(folderOf(dir), QStringLiteral("2"));
+        }
         QCOMPARE(rig.log, QStringList{QStringLiteral("grpQ_Tape.Enabled=0")});
         QCOMPARE(rig.tape.GetTapeCount(), 0);
         QCOMPARE(rig.tape.GetTapeIndex(), 0);
@@ -224,6 +234,32 @@ private Q_SLOTS:
         rig.tape.cmdTapeBack_Click();
         rig.tape.cmdTapeNext_Click();
         QCOMPARE(rig.log, QStringList());
+    }
+
+    void loadTapeData_takesTheLargestFile_andSilentlyRefusesOneByteMore()
+    {
+        QTemporaryDir dir;
+        QByteArray largest;
+        while (largest.size() + 6 <= TapeFile::kMaxFileBytes)
+            largest += "a,1,0\n";
+        largest += QByteArray(TapeFile::kMaxFileBytes - largest.size(), ' ');
+        QCOMPARE(largest.size(), TapeFile::kMaxFileBytes);
+        const auto put = [&dir](const QString& name, const QByteArray& bytes) {
+            QFile f(QDir(dir.path()).filePath(name));
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        };
+        QVERIFY(put(QStringLiteral("1tp.csv"), largest));
+        QVERIFY(put(QStringLiteral("2tp.csv"), largest + ' '));
+        Rig rig;
+        rig.tape.InitTape();
+        rig.tape.LoadTapeData(folderOf(dir), QStringLiteral("1"));
+        QCOMPARE(rig.tape.GetTapeCount(), int32_t(TapeFile::kMaxFileBytes / 6));
+        QCOMPARE(rig.host.enabled.value(TapeControl::cmdTapeNext), true);
+
+        rig.log.clear();
+        rig.tape.LoadTapeData(folderOf(dir), QStringLiteral("2"));
+        QCOMPARE(rig.log, QStringList{QStringLiteral("grpQ_Tape.Enabled=0")});
+        QCOMPARE(rig.tape.GetTapeCount(), 0);
     }
 
     void loadTapeData_shorterFileAfterLongerOne_stopsAtItsEnd()

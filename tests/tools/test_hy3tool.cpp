@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Runs the converter as a user would.
+#include "tests/support/file_faults.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -19,8 +21,13 @@ Run hy3tool(const QStringList& args)
 {
     QProcess p;
     p.start(QStringLiteral(HY3TOOL_PATH), args);
-    p.waitForFinished(30000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+    // A tool that blocks is killed and counts as failed (-1).
+    const bool finished = p.waitForFinished(30000);
+    if (!finished) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return {finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
             p.readAllStandardError()};
 }
 
@@ -84,6 +91,46 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 1);
         QVERIFY(!r.err.isEmpty());
         QVERIFY(r.out.isEmpty());
+    }
+
+    void fullDisk_keepsTheOldFareFileAndFails()
+    {
+        FileFaults::SmallTmpfs fs;
+        KARIO_REQUIRE_SMALL_TMPFS(fs);
+        const QString out = fs.filePath(QStringLiteral("1.hy3"));
+        QCOMPARE(hy3tool({QStringLiteral("build"), QStringLiteral(DEMO_FARES_DIR "/2.csv"), out}).exitCode, 0);
+        const QByteArray old = read(out);
+        QVERIFY(fs.fill());
+        const Run r = hy3tool({QStringLiteral("build"), QStringLiteral(DEMO_FARES_DIR "/1.csv"), out});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("1.hy3"), r.err.constData());
+        QCOMPARE(read(out), old);
+        QCOMPARE(fs.entries(), QStringList{QStringLiteral("1.hy3")});
+    }
+
+    void hostileInput_isRefusedWithoutBlocking_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<FileFaults::Hostile>("kind");
+        for (const char* command : {"build", "dump"}) {
+            QTest::addRow("%s a fifo", command) << QString::fromLatin1(command) << FileFaults::Hostile::Fifo;
+            QTest::addRow("%s /dev/zero", command) << QString::fromLatin1(command) << FileFaults::Hostile::DevZero;
+        }
+    }
+    void hostileInput_isRefusedWithoutBlocking()
+    {
+        QFETCH(QString, command);
+        QFETCH(FileFaults::Hostile, kind);
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("in"));
+        QVERIFY(FileFaults::makeHostile(in, kind));
+        QStringList args{command, in};
+        if (command == u"build")
+            args << dir.filePath(QStringLiteral("out.hy3"));
+        const Run r = hy3tool(args); // -1 when it had to be killed
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(!r.err.isEmpty());
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.hy3"))));
     }
 
     void wrongArguments_printUsage()

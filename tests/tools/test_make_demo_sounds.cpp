@@ -2,7 +2,10 @@
 // The demo sound generator: every file it writes decodes, sounds, fits its use and ends softly.
 #include "platform/audio_decoder.h"
 #include "platform/midi_renderer.h"
+#include "tests/support/file_faults.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +34,36 @@ private Q_SLOTS:
         generator.start(QStringLiteral(MAKE_DEMO_SOUNDS_PATH), {m_dir.filePath(QStringLiteral("sounds"))});
         QVERIFY(generator.waitForFinished(60000));
         QCOMPARE(generator.exitCode(), 0);
+    }
+
+    void fullDisk_keepsTheOldSoundsAndFails()
+    {
+        FileFaults::SmallTmpfs fs(2048);
+        KARIO_REQUIRE_SMALL_TMPFS(fs);
+        const auto run = [&fs] {
+            QProcess generator;
+            generator.start(QStringLiteral(MAKE_DEMO_SOUNDS_PATH), {fs.path()});
+            return generator.waitForFinished(60000) && generator.exitStatus() == QProcess::NormalExit
+                       ? generator.exitCode()
+                       : -1;
+        };
+        const auto contents = [&fs] {
+            QList<QByteArray> files;
+            for (const QString& name : QDir(fs.path()).entryList(QDir::Files, QDir::Name)) {
+                QFile f(fs.filePath(name));
+                if (name != u"filler")
+                    files.append(f.open(QIODevice::ReadOnly) ? name.toUtf8() + ':' + f.readAll() : QByteArray());
+            }
+            return files;
+        };
+        QCOMPARE(run(), 0);
+        const QList<QByteArray> old = contents();
+        QCOMPARE(old.size(), 8);
+        // Each sound must replace its file completely or leave it alone.
+        QVERIFY(fs.fill());
+        QCOMPARE(run(), 1);
+        QCOMPARE(contents(), old);
+        QCOMPARE(fs.entries().size(), 8);
     }
 
     void sounds_decodeWithPlausibleLengthAndLevel_data()

@@ -5,12 +5,11 @@
 //   hy3tool gtfs FEED …   (see gtfs_command.h)
 #include "core/fare_file.h"
 #include "platform/runtime_error.h"
+#include "platform/safe_file.h"
 #include "tools/hy3tool/fare_csv.h"
 #include "tools/hy3tool/gtfs_command.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -32,12 +31,13 @@ int usage()
 
 bool readAll(const QString& path, QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        printError(path + QStringLiteral(": ") + file.errorString());
+    // Far above any route (301 stops); a FIFO or a device is refused instead of waited on.
+    constexpr qint64 kMaxInputBytes = qint64(64) * 1024 * 1024;
+    QString error;
+    if (!SafeFile::readRegularFile(path, kMaxInputBytes, bytes, &error)) {
+        printError(path + QStringLiteral(": ") + error);
         return false;
     }
-    bytes = file.readAll();
     return true;
 }
 
@@ -54,15 +54,10 @@ int build(const QString& in, const QString& out)
                                     : in + QStringLiteral(": ") + error.message());
         return 1;
     }
-    // QSaveFile writes beside the target and renames only on commit: a failure leaves nothing.
-    QSaveFile file(out);
-    if (!file.open(QIODevice::WriteOnly)) {
-        printError(out + QStringLiteral(": ") + file.errorString());
-        return 1;
-    }
-    file.write(FareFile::serialize(stops));
-    if (!file.commit()) {
-        printError(out + QStringLiteral(": ") + file.errorString());
+    // A failed write leaves an existing OUT as it was.
+    QString error;
+    if (!SafeFile::writeFile(out, FareFile::serialize(stops), &error)) {
+        printError(out + QStringLiteral(": ") + error);
         return 1;
     }
     return 0;

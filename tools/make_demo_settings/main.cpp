@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // make_demo_settings DEMO-FOLDER OUTPUT [--keep-existing]: writes the demo's settings file.
 // With --keep-existing a file already at OUTPUT is left alone: beside the program it is the user's.
+#include "platform/safe_file.h"
 #include "platform/text.h"
 #include "settings/settings_record.h"
 #include "tools/make_demo_settings/demo_settings.h"
@@ -8,7 +9,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cstdio>
@@ -53,16 +53,8 @@ int main(int argc, char* argv[])
     if (const QString bad = unencodable(settings); !bad.isEmpty())
         return fail(QStringLiteral("the path %1 has characters that code page 932 cannot hold").arg(bad));
 
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("cannot write %1: %2").arg(output, file.errorString()));
-    try {
-        SettingsFile::write(file, settings);
-    } catch (const RuntimeError& e) {
-        file.cancelWriting();
-        return fail(e.description());
-    }
-    if (!file.commit())
-        return fail(QStringLiteral("cannot write %1: %2").arg(output, file.errorString()));
+    QString error;
+    if (!SafeFile::writeFile(output, SettingsFile::serialize(settings), &error))
+        return fail(QStringLiteral("cannot write %1: %2").arg(output, error));
     return 0;
 }

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Writes the demo's sounds: beeps, a key click and chimes as 16-bit WAV, melodies as standard MIDI
 // files. Everything is synthesised here from a few partials, so the demo ships no recorded audio.
+#include "platform/safe_file.h"
+
+#include <QByteArray>
+#include <QFile>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -91,15 +96,25 @@ void normalise(Sound& s, double peak)
             v *= peak / max;
 }
 
-void put(std::ofstream& out, uint32_t value, int bytes)
+void put(std::ostream& out, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         out.put(char((value >> (8 * i)) & 0xFF));
 }
 
+// The file replaces an older one only when it is completely written.
+bool save(const std::filesystem::path& path, const std::string& bytes)
+{
+    QString error;
+    if (SafeFile::writeFile(QFile::decodeName(path.c_str()), QByteArray::fromStdString(bytes), &error))
+        return true;
+    std::fprintf(stderr, "make_demo_sounds: %s: %s\n", path.c_str(), error.toLocal8Bit().constData());
+    return false;
+}
+
 bool writeWav(const std::filesystem::path& path, const Sound& s)
 {
-    std::ofstream out(path, std::ios::binary);
+    std::ostringstream out;
     const auto dataBytes = uint32_t(s.samples.size() * 2);
     out.write("RIFF", 4);
     put(out, 36 + dataBytes, 4);
@@ -115,7 +130,7 @@ bool writeWav(const std::filesystem::path& path, const Sound& s)
     put(out, dataBytes, 4);
     for (double v : s.samples)
         put(out, uint32_t(uint16_t(int16_t(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0)))), 2);
-    return bool(out);
+    return bool(out) && save(path, out.str());
 }
 
 // Timbres.
@@ -268,7 +283,7 @@ public:
         varLen(track, 0);
         track.insert(track.end(), {0xFF, 0x2F, 0x00});
 
-        std::ofstream out(path, std::ios::binary);
+        std::ostringstream out;
         const uint8_t header[] = {
             'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, uint8_t(division >> 8), uint8_t(division)};
         out.write(reinterpret_cast<const char*>(header), sizeof header);
@@ -277,7 +292,7 @@ public:
             'M', 'T', 'r', 'k', uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8), uint8_t(size)};
         out.write(reinterpret_cast<const char*>(trackHeader), sizeof trackHeader);
         out.write(reinterpret_cast<const char*>(track.data()), std::streamsize(track.size()));
-        return bool(out);
+        return bool(out) && save(path, out.str());
     }
 
 private:

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+// The largest announcement file the reader takes, read as "リセット" reads it: the parse alone and
+// the whole LoadTapeData from a file on disk. Two shapes fill the limit: the shortest lines (the
+// most entries) and lines of Japanese words as real files hold them.
+#include "platform/speech.h"
+#include "platform/text.h"
+#include "sound/tape.h"
+#include "sound/tape_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+enum class Shape
+{
+    ShortestLines,
+    JapaneseLines,
+};
+
+QByteArray largestFile(Shape shape)
+{
+    QByteArray file;
+    file.reserve(TapeFile::kMaxFileBytes);
+    for (int i = 1;; ++i) {
+        const QByteArray line =
+            shape == Shape::ShortestLines
+                ? QByteArray("a,0,0\n")
+                : Sjis::encode(QStringLiteral("次は、中央バスターミナル%1番のりばです。,1,%2").arg(i).arg(i % 4)) +
+                      "\r\n";
+        if (file.size() + line.size() > TapeFile::kMaxFileBytes)
+            break;
+        file += line;
+    }
+    return file;
+}
+
+class QuietHost final : public mdlQ_Tape::TapeHost
+{
+public:
+    bool Option2(int) const override { return false; }
+    bool Option7(int) const override { return false; }
+    QString txtSelectSound(int) const override { return {}; }
+    void Command2_Click(int) override {}
+    void setTapeControlEnabled(mdlQ_Tape::TapeControl, bool) override {}
+    void setTapeCaption(const QString&) override {}
+    QWidget* tapeDialogOwner() const override { return nullptr; }
+};
+
+class NoSound final : public mdlQ_Tape::TapeSound
+{
+public:
+    void PlaySnd(const QString&, const QString&, int16_t, int16_t) override {}
+};
+
+void BM_ParseLargestTapeFile(benchmark::State& state)
+{
+    const QByteArray bytes = largestFile(static_cast<Shape>(state.range(0)));
+    qsizetype entries = 0;
+    for (auto _ : state) {
+        const TapeFile::Result result = TapeFile::parse(bytes);
+        entries = result.entries.size();
+        benchmark::DoNotOptimize(entries);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    state.counters["entries"] = static_cast<double>(entries);
+}
+BENCHMARK(BM_ParseLargestTapeFile)->Arg(0)->Arg(1)->ArgName("japanese")->Unit(benchmark::kMillisecond);
+
+void BM_LoadTapeDataLargestFile(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    {
+        QFile file(dir.filePath(QStringLiteral("1tp.csv")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(largestFile(static_cast<Shape>(state.range(0)))) < 0) {
+            state.SkipWithError("cannot write the announcement file");
+            return;
+        }
+    }
+    QuietHost host;
+    NoSound sound;
+    mdlQ_Tape::Tape tape(host, sound, [] { return std::unique_ptr<SpeechEngine>(); });
+    const QString folder = dir.path() + QDir::separator();
+    for (auto _ : state) {
+        tape.LoadTapeData(folder, QStringLiteral("1"));
+        benchmark::DoNotOptimize(tape.GetTapeCount());
+    }
+    state.counters["entries"] = static_cast<double>(tape.GetTapeCount());
+}
+BENCHMARK(BM_LoadTapeDataLargestFile)->Arg(0)->Arg(1)->ArgName("japanese")->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+// The demo's settings file writer as the build runs it: a failed write keeps the old file.
+#include "tests/support/file_faults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+int makeDemoSettings(const QStringList& args, QByteArray* err = nullptr)
+{
+    QProcess p;
+    p.start(QStringLiteral(MAKE_DEMO_SETTINGS_PATH), args);
+    const bool finished = p.waitForFinished(30000);
+    if (!finished) {
+        p.kill();
+        p.waitForFinished();
+    }
+    if (err)
+        *err = p.readAllStandardError();
+    return finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+QByteArray read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class MakeDemoSettingsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fullDisk_keepsTheOldFileAndFails()
+    {
+        FileFaults::SmallTmpfs fs;
+        KARIO_REQUIRE_SMALL_TMPFS(fs);
+        const QString out = fs.filePath(QStringLiteral("905.in4"));
+        QCOMPARE(makeDemoSettings({QStringLiteral("/d"), out}), 0);
+        const QByteArray old = read(out);
+        QVERIFY(old.size() > 356);
+        QVERIFY(fs.fill());
+
+        QByteArray err;
+        // A longer folder name: the new file needs more room than the old one.
+        QCOMPARE(makeDemoSettings({QStringLiteral("/a/much/longer/demo/folder/than/before"), out}, &err), 1);
+        QVERIFY2(err.contains("905.in4"), err.constData());
+        QCOMPARE(read(out), old);
+        QCOMPARE(fs.entries(), QStringList{QStringLiteral("905.in4")});
+    }
+};
+
+QTEST_GUILESS_MAIN(MakeDemoSettingsTest)
+#include "test_make_demo_settings.moc"
