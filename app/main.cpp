@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Display model 905: the fare display and the driver's control panel.
 #include "core/app_windows.h"
-#include "platform/command_line.h"
-#include "platform/display_language.h"
-#include "platform/media.h"
-#include "platform/message_box.h"
-#include "platform/window_system.h"
+#include "platform/base/command_line.h"
+#include "platform/base/display_language.h"
+#include "platform/media/media.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/base/window_system.h"
 #include "settings/demo_data.h"
 #include "settings/ini_io.h"
 

@@ -1,19 +1,46 @@
 # SPDX-License-Identifier: MIT
 # Small helpers shared by the folders' CMakeLists.
 
-# kario_library(NAME SOURCES ... LIBS ...): one static library per folder.
+# Each library sees only the headers of the libraries it links, so an include across the layers
+# fails to build. A library's headers are staged as links under include/<target>/, at the same
+# paths as in the source tree ("platform/base/text.h"); the target and what links it get that
+# folder, never the source root.
+function(kario_stage_headers name scope)
+    set(stage ${PROJECT_BINARY_DIR}/include/${name})
+    foreach(file IN LISTS ARGN)
+        if(file MATCHES "\\.h$")
+            cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE source)
+            cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+            cmake_path(GET relative PARENT_PATH folder)
+            file(MAKE_DIRECTORY ${stage}/${folder})
+            file(CREATE_LINK ${source} ${stage}/${relative} SYMBOLIC)
+        endif()
+    endforeach()
+    target_include_directories(${name} ${scope} ${stage})
+endfunction()
+
+# kario_library(NAME SOURCES ... LIBS ... PRIVATE_LIBS ...): one static library per folder. LIBS
+# are what its headers need (public); PRIVATE_LIBS only its sources (SDL, libsndfile, …).
 function(kario_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    kario_stage_headers(${name} PUBLIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}) # TEMPORARY
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# kario_sources(NAME SOURCES ...): sources a library gets on a condition, headers staged as above.
+function(kario_sources name)
+    target_sources(${name} PRIVATE ${ARGN})
+    kario_stage_headers(${name} PUBLIC ${ARGN})
+endfunction()
+
+# kario_program(NAME SOURCES ... LIBS ...): a tool; its own headers staged like a library's.
+function(kario_program name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    if(ARG_SOURCES)
-        add_library(${name} STATIC ${ARG_SOURCES})
-        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-        target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-    else()
-        # A folder whose units are still to come.
-        add_library(${name} INTERFACE)
-        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-        target_link_libraries(${name} INTERFACE ${ARG_LIBS})
-    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    kario_stage_headers(${name} PRIVATE ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
 
 # kario_test(NAME SOURCES ... LIBS ...): one Qt Test executable per unit, run by CTest offscreen.

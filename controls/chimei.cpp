@@ -2,7 +2,7 @@
 // The stop-name dot display: drawing the strip once per name, moving it while a long name runs.
 #include "controls/chimei.h"
 
-#include "platform/ole_color.h"
+#include "platform/gui/ole_color.h"
 
 #include <QColor>
 #include <QHash>

@@ -2,7 +2,7 @@
 // How a stop name is cut into cells, where the cells go on the strip and how wide the strip is.
 #include "controls/chimei_layout.h"
 
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 // Q_Degit: value formatting, the cell layout, the persistent image and the stored settings.
 #include "controls/degit.h"
 
-#include "platform/fonts.h"
-#include "platform/support_lib.h"
+#include "platform/gui/fonts.h"
+#include "platform/base/support_lib.h"
 
 #include <QLocale>
 #include <QMouseEvent>

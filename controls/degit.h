@@ -4,7 +4,7 @@
 #pragma once
 
 #include "controls/view_scale.h"
-#include "platform/ole_color.h"
+#include "platform/gui/ole_color.h"
 
 #include <QColor>
 #include <QFont>

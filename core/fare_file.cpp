@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/fare_file.h"
 
-#include "platform/runtime_error.h"
-#include "platform/text.h"
+#include "platform/base/runtime_error.h"
+#include "platform/base/text.h"
 
 #include <QBuffer>
 #include <QIODevice>

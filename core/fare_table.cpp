@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/fare_table.h"
 
-#include "platform/runtime_error.h"
+#include "platform/base/runtime_error.h"
 
 #include <limits>
 

@@ -8,7 +8,7 @@
 #include "controls/view_scale.h"
 #include "core/panel_artwork.h"
 #include "core/ports.h"
-#include "platform/fonts.h"
+#include "platform/gui/fonts.h"
 
 #include <QActionGroup>
 #include <QApplication>

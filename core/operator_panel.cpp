@@ -11,9 +11,9 @@
 #include "core/panel_controls.h"
 #include "core/ports.h"
 #include "core/route_setting.h"
-#include "platform/fonts.h"
-#include "platform/message_box.h"
-#include "platform/support_lib.h"
+#include "platform/gui/fonts.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/base/support_lib.h"
 #include "sound/tape.h"
 
 #include <QCheckBox>

@@ -2,10 +2,10 @@
 #include "core/route_setting.h"
 
 #include "core/fare_file.h"
-#include "platform/data_path.h"
-#include "platform/message_box.h"
-#include "platform/runtime_error.h"
-#include "platform/safe_file.h"
+#include "platform/base/data_path.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/base/runtime_error.h"
+#include "platform/base/safe_file.h"
 
 #include <QFile>
 #include <QFileInfo>

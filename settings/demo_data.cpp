@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "settings/demo_data.h"
 
-#include "platform/safe_file.h"
-#include "platform/text.h"
+#include "platform/base/safe_file.h"
+#include "platform/base/text.h"
 
 #include <QBuffer>
 #include <QDir>

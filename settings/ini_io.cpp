@@ -4,8 +4,8 @@
 
 #include "controls/chimei.h"
 #include "controls/degit.h"
-#include "platform/message_box.h"
-#include "platform/safe_file.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/base/safe_file.h"
 #include "settings/options.h"
 
 #include <QAbstractButton>

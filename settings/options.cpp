@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // frmOption: building the dialog from its table, the load handler and the handlers of its controls.
-#include "platform/ole_color.h"
+#include "platform/gui/ole_color.h"
 #include "settings/options.h"
 
 #include "controls/degit.h"
-#include "platform/fonts.h"
-#include "platform/pickers.h"
+#include "platform/gui/fonts.h"
+#include "platform/dialogs/pickers.h"
 #include "settings/options_layout.h"
 
 #include <QButtonGroup>

@@ -4,8 +4,8 @@
 // out is "OK", which applies the options (SetProp) and hides it.
 #pragma once
 
-#include "platform/runtime_error.h"
-#include "platform/support_lib.h"
+#include "platform/base/runtime_error.h"
+#include "platform/base/support_lib.h"
 #include "settings/options_controls.h"
 
 #include <QDialog>

@@ -2,8 +2,8 @@
 // The page "整理券プレビュー" and the preview's copy menu.
 #include "settings/seiriken_preview.h"
 
-#include "platform/message_box.h"
-#include "platform/pickers.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/dialogs/pickers.h"
 #include "settings/options.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 // dialog's public controls and on the panel widgets it is handed, so neither window depends on it.
 #pragma once
 
-#include "platform/support_lib.h"
+#include "platform/base/support_lib.h"
 
 #include <QImage>
 #include <QObject>

@@ -3,7 +3,7 @@
 // field names alike, so the three cannot disagree about the order.
 #include "settings/settings_record.h"
 
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 #include <QIODevice>
 #include <QStringList>

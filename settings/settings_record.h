@@ -5,8 +5,8 @@
 //   text = uint16 byte count + that many code page 932 bytes.
 #pragma once
 
-#include "platform/runtime_error.h"
-#include "platform/support_lib.h"
+#include "platform/base/runtime_error.h"
+#include "platform/base/support_lib.h"
 
 #include <QByteArray>
 #include <QList>

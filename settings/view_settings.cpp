@@ -3,7 +3,7 @@
 // own safe reader and writer and QSettings works on a private temporary copy of them.
 #include "settings/view_settings.h"
 
-#include "platform/safe_file.h"
+#include "platform/base/safe_file.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 // The sound channels on top of the media layer.
 #include "sound/snd_api.h"
 
-#include "platform/blocking_wait.h"
-#include "platform/data_path.h"
-#include "platform/media.h"
+#include "platform/base/blocking_wait.h"
+#include "platform/base/data_path.h"
+#include "platform/media/media.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

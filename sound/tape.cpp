@@ -2,12 +2,12 @@
 // The announcement module.
 #include "sound/tape.h"
 
-#include "platform/data_path.h"
-#include "platform/safe_file.h"
-#include "platform/speech.h"
-#include "platform/speech_media.h"
-#include "platform/support_lib.h"
-#include "platform/voice_dialog.h"
+#include "platform/base/data_path.h"
+#include "platform/base/safe_file.h"
+#include "platform/media/speech.h"
+#include "platform/media/speech_media.h"
+#include "platform/base/support_lib.h"
+#include "platform/media/voice_dialog.h"
 #include "sound/snd_api.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 // comma, a double quote, CR or LF, so those split the line safely before the text is decoded.
 #include "sound/tape_file.h"
 
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 #include <QIODevice>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The media layer's costs: decoding with rate conversion, MIDI rendering, and the time from a
 // play call to the first sample of the sound handed to the audio device.
-#include "platform/audio_decoder.h"
-#include "platform/audio_mixer.h"
-#include "platform/audio_output.h"
-#include "platform/midi_renderer.h"
+#include "platform/media/audio_decoder.h"
+#include "platform/media/audio_mixer.h"
+#include "platform/media/audio_output.h"
+#include "platform/media/midi_renderer.h"
 #include "tests/platform/sound_fixtures.h"
 
 #include <QTemporaryDir>

@@ -10,9 +10,9 @@
 #include "core/fare_table.h"
 #include "core/main_window.h"
 #include "core/operator_panel.h"
-#include "platform/media.h"
-#include "platform/message_box.h"
-#include "platform/speech.h"
+#include "platform/media/media.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/media/speech.h"
 
 #include "bench_targets.h"
 

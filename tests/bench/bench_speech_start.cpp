@@ -3,11 +3,11 @@
 // Open JTalk and its first sentence handed to the media layer's speech voice. Measured until the
 // voice is sounding in the mixer; its first samples go out with the next device buffer (512 frames,
 // about 12 ms). Target: under 500 ms for a sentence of about 40 characters.
-#include "platform/media.h"
-#include "platform/speech.h"
-#include "platform/speech_media.h"
-#include "platform/speech_openjtalk.h"
-#include "platform/text.h"
+#include "platform/media/media.h"
+#include "platform/media/speech.h"
+#include "platform/media/speech_media.h"
+#include "platform/media/speech_openjtalk.h"
+#include "platform/base/text.h"
 #include "sound/tape.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // How stop names are cut into cells; cell positions, strip widths and the scroll decision.
 #include "controls/chimei_layout.h"
-#include "platform/support_lib.h"
+#include "platform/base/support_lib.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Q_Degit: setters, formatting, the rendered cells, the settings dialog round trip and stored settings.
 #include "controls/degit.h"
-#include "platform/digit_dialog.h"
+#include "platform/dialogs/digit_dialog.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

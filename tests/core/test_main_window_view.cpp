@@ -6,7 +6,7 @@
 #include "controls/degit.h"
 #include "core/main_window.h"
 #include "core/panel_artwork.h"
-#include "platform/digit_dialog.h"
+#include "platform/dialogs/digit_dialog.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "core/main_window.h"
 #include "core/mdl905_000.h"
 #include "core/panel_artwork.h"
-#include "platform/fonts.h"
+#include "platform/gui/fonts.h"
 #include "tests/settings/fake_display_options.h"
 
 #include <QLabel>

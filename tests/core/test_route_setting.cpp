@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/display_cycle.h"
 #include "core/route_setting.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 #include "tests/core/fake_ports.h"
 #include "tests/core/hy3_image.h"
 #include "tests/support/file_faults.h"

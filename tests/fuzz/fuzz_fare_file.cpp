@@ -2,7 +2,7 @@
 // Feeds arbitrary bytes to the route fare file reader: it must either return stops that fit the
 // table or throw RuntimeError, never crash or read out of bounds.
 #include "core/fare_file.h"
-#include "platform/runtime_error.h"
+#include "platform/base/runtime_error.h"
 
 #include <QByteArray>
 

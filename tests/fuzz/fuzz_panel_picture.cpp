@@ -6,7 +6,7 @@
 // each decode (kind, pixel format, size class, error), told apart by branches of our own so that
 // an input reaching a new corner of a decoder is kept.
 #include "core/backlight.h"
-#include "platform/runtime_error.h"
+#include "platform/base/runtime_error.h"
 
 #include <QBuffer>
 #include <QByteArray>

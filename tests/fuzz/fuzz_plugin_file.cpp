@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the ticket plug-in reader: it must either refuse them with a reason or
 // give a plug-in within every limit, whose ticket then draws without touching a pixel outside it.
-#include "platform/plugin.h"
-#include "platform/plugin_format.h"
+#include "platform/plugin/plugin.h"
+#include "platform/plugin/plugin_format.h"
 
 #include <QByteArray>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // Feeds arbitrary bytes to the announcement file reader: it must either load entries or report
 // one of its errors with no entries, never crash, hang or read out of bounds; and the code page
 // 932 decoding it uses must answer as the system's converter does.
-#include "platform/text.h"
+#include "platform/base/text.h"
 #include "sound/tape_file.h"
 
 #include <QByteArrayView>

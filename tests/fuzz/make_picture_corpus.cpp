@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // make_picture_corpus DIR: writes the sample pictures (tests/support/sample_pictures.h) into DIR,
 // the seed corpus of the panel picture fuzzer.
-#include "platform/safe_file.h"
+#include "platform/base/safe_file.h"
 #include "tests/support/sample_pictures.h"
 
 #include <QDir>

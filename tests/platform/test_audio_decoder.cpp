@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Decoding of sound files into the mixer's format, and files that must stay silent.
-#include "platform/audio_decoder.h"
+#include "platform/media/audio_decoder.h"
 #include "tests/platform/sound_fixtures.h"
 #include "tests/support/file_faults.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The blocking wait: painting and timers go on, user input waits until the end.
-#include "platform/blocking_wait.h"
+#include "platform/base/blocking_wait.h"
 
 #include <QApplication>
 #include <QKeyEvent>

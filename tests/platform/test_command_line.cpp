@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The command line: what each form of it asks for, what is refused and why, and that --help names
 // the options and the keys.
-#include "platform/command_line.h"
+#include "platform/base/command_line.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/data_path.h"
+#include "platform/base/data_path.h"
 
 #include <QDir>
 #include <QFile>

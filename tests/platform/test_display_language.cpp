@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/display_language.h"
+#include "platform/base/display_language.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The media layer through SDL's disk driver: what reaches the output, and how plays wait.
-#include "platform/media.h"
+#include "platform/media/media.h"
 #include "tests/platform/sound_fixtures.h"
 
 #include <QApplication>

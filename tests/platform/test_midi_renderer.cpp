@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // MIDI files rendered through FluidSynth with Debian's General MIDI font.
-#include "platform/midi_renderer.h"
+#include "platform/media/midi_renderer.h"
 #include "tests/platform/sound_fixtures.h"
 #include "tests/support/file_faults.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The pickers: filter parsing, colour and date records, the test seam, and the real dialogs driven
 // from inside their own modal loops.
-#include "platform/ole_color.h"
-#include "platform/pickers.h"
+#include "platform/gui/ole_color.h"
+#include "platform/dialogs/pickers.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -2,9 +2,9 @@
 // The support library's plug-in entries on the demo plug-ins, and the tickets they draw, read back
 // from the pixels: each field lands in its own boxes only, nothing leaves the ticket, the barcodes
 // are crisp and left out when they cannot carry the stop.
-#include "platform/plugin.h"
-#include "platform/plugin_barcode.h"
-#include "platform/support_lib.h"
+#include "platform/plugin/plugin.h"
+#include "platform/plugin/plugin_barcode.h"
+#include "platform/base/support_lib.h"
 
 #include <QComboBox>
 #include <QFile>

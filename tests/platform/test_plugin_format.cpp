@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The ticket plug-in file: what a valid file gives, the templates, and a table of hostile files that
 // must all be refused with the rule they break.
-#include "platform/plugin_format.h"
+#include "platform/plugin/plugin_format.h"
 #include "tests/support/file_faults.h"
 
 #include <QFile>

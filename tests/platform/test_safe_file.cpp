@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Opening only regular files, and replacing a file so that a failed write never touches the old one.
-#include "platform/safe_file.h"
+#include "platform/base/safe_file.h"
 #include "tests/support/file_faults.h"
 
 #include <QDateTime>

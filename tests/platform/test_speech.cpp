@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The speech engines: settings and their config file, the Open JTalk engine's text handling,
 // synthesis, playback and stopping, the fallback choice, and the voice dialog.
-#include "platform/safe_file.h"
-#include "platform/speech.h"
-#include "platform/speech_openjtalk.h"
-#include "platform/voice_dialog.h"
+#include "platform/base/safe_file.h"
+#include "platform/media/speech.h"
+#include "platform/media/speech_openjtalk.h"
+#include "platform/media/voice_dialog.h"
 #include "tests/support/file_faults.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "platform/support_lib.h"
-#include "platform/text.h"
+#include "platform/base/support_lib.h"
+#include "platform/base/text.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The window-system plug-in chosen from the environment.
-#include "platform/window_system.h"
+#include "platform/base/window_system.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 // and writer: the eleven blocks field by field, with the byte range of every field.
 #pragma once
 
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 #include <QByteArray>
 #include <QIODevice>

@@ -4,7 +4,7 @@
 // for a folder or preset it cannot use.
 #include "settings/demo_data.h"
 
-#include "platform/safe_file.h"
+#include "platform/base/safe_file.h"
 #include "tools/make_demo_settings/demo_settings.h"
 
 #include <QBuffer>

@@ -3,7 +3,7 @@
 // build makes, a file that loads without a word, and the writer tool that puts it in place.
 #include "tools/make_demo_settings/demo_settings.h"
 
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 #include "tests/settings/ini_windows.h"
 
 #include <QDir>

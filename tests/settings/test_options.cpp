@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // frmOption: the controls as designed, the load handler, the enabling rules driven by clicks and by
 // code, the pickers behind the buttons, and "OK" as the only way out.
-#include "platform/ole_color.h"
+#include "platform/gui/ole_color.h"
 #include "settings/options.h"
 
 #include "controls/degit.h"
-#include "platform/message_box.h"
-#include "platform/pickers.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/dialogs/pickers.h"
 #include "settings/options_layout.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 // the picker seam, and the panel's copy menu over the preview picture.
 #include "settings/seiriken_preview.h"
 
-#include "platform/message_box.h"
-#include "platform/pickers.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/dialogs/pickers.h"
 #include "settings/options.h"
 
 #include <QAction>

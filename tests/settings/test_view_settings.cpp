@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tests of the view file: its place beside the settings file, what its text gives, and its round trip
 // through the safe reader and writer.
-#include "platform/safe_file.h"
+#include "platform/base/safe_file.h"
 #include "settings/view_settings.h"
 
 #include <QTemporaryDir>

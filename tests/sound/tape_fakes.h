@@ -3,7 +3,7 @@
 // that write every call into one log, so tests read the order of effects.
 #pragma once
 
-#include "platform/speech.h"
+#include "platform/media/speech.h"
 #include "sound/tape.h"
 
 #include <QMap>

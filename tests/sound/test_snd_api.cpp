@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // mdlSndAPI: the sequence of media calls behind PlaySnd and CloseAllSnd.
-#include "platform/media.h"
+#include "platform/media/media.h"
 #include "sound/snd_api.h"
 #include "tests/platform/sound_fixtures.h"
 

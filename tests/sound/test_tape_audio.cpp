@@ -3,10 +3,10 @@
 // through SDL's disk driver; the written output must hold the spoken sentence.
 #include "sound/tape.h"
 
-#include "platform/media.h"
-#include "platform/speech.h"
-#include "platform/speech_openjtalk.h"
-#include "platform/text.h"
+#include "platform/media/media.h"
+#include "platform/media/speech.h"
+#include "platform/media/speech_openjtalk.h"
+#include "platform/base/text.h"
 #include "tape_fakes.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // The announcement file reader on good and damaged files.
 #include "sound/tape_file.h"
 
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // `hy3tool gtfs` run as a user would, on a small feed of our own, checked fare by fare.
 #include "core/fare_file.h"
-#include "platform/text.h"
+#include "platform/base/text.h"
 #include "tests/tools/gtfs_fixture.h"
 
 #include <QDir>

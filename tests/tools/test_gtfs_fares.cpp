@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Which fare rule a ride takes, rank by rank, and the all-or-nothing writing of a route's files.
-#include "platform/safe_file.h"
+#include "platform/base/safe_file.h"
 #include "tools/hy3tool/gtfs_fares.h"
 #include "tools/hy3tool/gtfs_output.h"
 

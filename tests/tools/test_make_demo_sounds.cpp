@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The demo sound generator: every file it writes decodes, sounds, fits its use and ends softly.
-#include "platform/audio_decoder.h"
-#include "platform/midi_renderer.h"
+#include "platform/media/audio_decoder.h"
+#include "platform/media/midi_renderer.h"
 #include "tests/support/file_faults.h"
 
 #include <QDir>

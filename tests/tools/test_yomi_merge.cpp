@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/hy3tool/yomi_merge.h"
 
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 #include <QTest>
 

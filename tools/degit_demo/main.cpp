@@ -3,7 +3,7 @@
 // every size and face side by side. "--save FILE.png" renders the window to a picture and exits,
 // "--save-dialog FILE.png" the digit settings dialog.
 #include "controls/degit.h"
-#include "platform/digit_dialog.h"
+#include "platform/dialogs/digit_dialog.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/hy3tool/fare_csv.h"
 
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 #include <QStringDecoder>
 

@@ -2,7 +2,7 @@
 #include "tools/hy3tool/gtfs_command.h"
 
 #include "core/fare_file.h"
-#include "platform/safe_file.h"
+#include "platform/base/safe_file.h"
 #include "tools/hy3tool/gtfs_output.h"
 #include "tools/hy3tool/gtfs_route.h"
 #include "tools/hy3tool/yomi_merge.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/hy3tool/gtfs_route.h"
 
-#include "platform/text.h"
+#include "platform/base/text.h"
 #include "tools/hy3tool/gtfs_fares.h"
 
 #include <QHash>

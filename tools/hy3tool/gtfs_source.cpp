@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/hy3tool/gtfs_source.h"
 
-#include "platform/safe_file.h"
+#include "platform/base/safe_file.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,8 +4,8 @@
 //   hy3tool dump IN.hy3
 //   hy3tool gtfs FEED …   (see gtfs_command.h)
 #include "core/fare_file.h"
-#include "platform/runtime_error.h"
-#include "platform/safe_file.h"
+#include "platform/base/runtime_error.h"
+#include "platform/base/safe_file.h"
 #include "tools/hy3tool/fare_csv.h"
 #include "tools/hy3tool/gtfs_command.h"
 

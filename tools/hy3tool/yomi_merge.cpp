@@ -3,7 +3,7 @@
 // a quote, CR or LF, so lines and fields split safely before decoding.
 #include "tools/hy3tool/yomi_merge.h"
 
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 #include <QHash>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // make_demo_settings DEMO-FOLDER OUTPUT [--keep-existing]: writes the demo's settings file.
 // With --keep-existing a file already at OUTPUT is left alone: beside the program it is the user's.
-#include "platform/safe_file.h"
-#include "platform/text.h"
+#include "platform/base/safe_file.h"
+#include "platform/base/text.h"
 #include "settings/settings_record.h"
 #include "tools/make_demo_settings/demo_settings.h"
 

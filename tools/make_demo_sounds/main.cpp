@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Writes the demo's sounds: beeps, a key click and chimes as 16-bit WAV, melodies as standard MIDI
 // files. Everything is synthesised here from a few partials, so the demo ships no recorded audio.
-#include "platform/safe_file.h"
+#include "platform/base/safe_file.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -2,7 +2,7 @@
 // Draws the program's icon into an icon-theme tree: scalable/apps/NAME.svg and NxN/apps/NAME.png
 // for the usual sizes, all from the one list of shapes in icon_shapes.
 //   make_icon OUTPUT-FOLDER NAME
-#include "platform/safe_file.h"
+#include "platform/base/safe_file.h"
 #include "tools/make_icon/icon_shapes.h"
 
 #include <QBuffer>

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+// The speech output on the media layer.
+#include "platform/media/speech_media.h"
+
+#include "platform/media/media.h"
+
+MediaSpeechOutput::MediaSpeechOutput(MediaPlayer& media, const QString& alias) : m_media(media), m_alias(alias) {}
+
+MediaSpeechOutput::~MediaSpeechOutput()
+{
+    m_media.close(m_alias);
+}
+
+QString MediaSpeechOutput::defaultAlias()
+{
+    return QStringLiteral("905Voice");
+}
+
+bool MediaSpeechOutput::play(const QString& wavPath)
+{
+    return m_media.open(wavPath, MediaType::WaveAudio, m_alias) && m_media.play(m_alias, PlayMode::NoWait);
+}
+
+void MediaSpeechOutput::stop()
+{
+    m_media.stop(m_alias);
+}
+
+bool MediaSpeechOutput::isPlaying() const
+{
+    return m_media.isPlaying(m_alias);
+}
+
+std::unique_ptr<SpeechEngine> createSpeechEngine(MediaPlayer& media)
+{
+    return createSpeechEngine(std::make_unique<MediaSpeechOutput>(media));
+}

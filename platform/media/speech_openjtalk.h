@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+// The Open JTalk engine: each sentence is synthesised by an open_jtalk process (text on its
+// standard input) into a WAV file of a private temporary folder, and played on the speech output.
+#pragma once
+
+#include "platform/media/speech.h"
+
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+class QProcess;
+class QTemporaryDir;
+
+/// Where the program, its dictionary and its voices are on this machine.
+struct OpenJTalkInstallation
+{
+    QString program;
+    QString dictionary;
+    QStringList voiceFiles; ///< *.htsvoice, sorted
+
+    bool isComplete() const { return !program.isEmpty() && !dictionary.isEmpty() && !voiceFiles.isEmpty(); }
+
+    /// Looks in the program path, in the dictionary folders of the Debian and upstream packages,
+    /// and in every data folder's "hts-voice" tree (so a voice in ~/.local/share/hts-voice counts).
+    static OpenJTalkInstallation find();
+    /// A folder holding a MeCab system dictionary (sys.dic).
+    static bool isDictionary(const QString& folder);
+};
+
+class OpenJTalkEngine final : public SpeechEngine
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(OpenJTalkEngine)
+
+public:
+    OpenJTalkEngine(OpenJTalkInstallation installation, std::unique_ptr<SpeechOutput> output,
+                    QObject* parent = nullptr);
+    ~OpenJTalkEngine() override;
+
+    QString engineName() const override;
+    bool isAvailable() const override;
+    QList<VoiceInfo> voices() const override;
+    void speakWith(const QString& text, const VoiceSettings& settings) override;
+    void stop() override;
+    bool isSpeaking() const override { return m_speaking; }
+
+    /// Synthesises the text into `wavPath` and waits for it (tests and tools; the engine itself
+    /// never blocks). False when open_jtalk fails or makes no sound.
+    bool synthesizeToFile(const QString& text, const VoiceSettings& settings, const QString& wavPath,
+                          int timeoutMs = 60000) const;
+
+    /// The text as open_jtalk takes it: one line, no control characters, split into sentences of
+    /// at most kMaxPieceBytes UTF-8 bytes (open_jtalk reads its input line by line into a fixed
+    /// buffer and starts a new WAV for every chunk it reads).
+    static QStringList pieces(const QString& text);
+    static constexpr qsizetype kMaxPieceBytes = 600;
+
+    /// open_jtalk's arguments for these settings and output file.
+    QStringList arguments(const VoiceSettings& settings, const QString& wavPath) const;
+
+    /// The private folder of the WAV files; each is removed once heard or stopped.
+    QString temporaryFolder() const;
+
+protected:
+    QString defaultVoice() const override;
+
+private:
+    /// Ends everything without a signal; true when something was being spoken.
+    bool halt();
+    /// Plays the next ready piece, starts the next synthesis, and ends speaking when all is heard.
+    void advance();
+    void startNextSynthesis();
+    void onSynthesisFinished(bool succeeded);
+    void pollPlayback();
+    static void removeFile(const QString& path);
+
+    OpenJTalkInstallation m_installation;
+    std::unique_ptr<SpeechOutput> m_output;
+    std::unique_ptr<QTemporaryDir> m_tempDir;
+
+    // The text being spoken, piece by piece: synthesis runs ahead of playback.
+    VoiceSettings m_active;
+    QStringList m_pieces;
+    qsizetype m_nextPiece = 0;
+    std::unique_ptr<QProcess> m_process;
+    QString m_processWav;
+    QStringList m_ready;
+    QString m_playing;
+    QTimer m_pollTimer;
+    QTimer m_watchdog;
+    quint64 m_fileCounter = 0;
+    quint64 m_processSerial = 0;
+    bool m_speaking = false;
+};

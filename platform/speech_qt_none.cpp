@@ -1,8 +1,0 @@
-// SPDX-License-Identifier: MIT
-// Builds without Qt TextToSpeech have no fallback engine.
-#include "platform/speech.h"
-
-std::unique_ptr<SpeechEngine> createQtSpeechEngine()
-{
-    return nullptr;
-}
