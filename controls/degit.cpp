@@ -3,7 +3,7 @@
 #include "controls/degit.h"
 
 #include "platform/gui/fonts.h"
-#include "platform/base/support_lib.h"
+#include "platform/dialogs/dialog_entries.h"
 
 #include <QLocale>
 #include <QMouseEvent>

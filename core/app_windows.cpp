@@ -14,8 +14,10 @@
 #include "core/ports.h"
 #include "core/route_setting.h"
 #include "platform/base/blocking_wait.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/media/media.h"
 #include "platform/media/speech_media.h"
+#include "platform/plugin/plugin_entries.h"
 #include "settings/ini_io.h"
 #include "settings/options.h"
 #include "settings/seiriken_preview.h"
@@ -74,7 +76,7 @@ public:
     void clearSeirikenPrev() override { m_ctl.picSeirikenPrev().Cls(); }
     QPaintDevice* seirikenPrevSurface() override { return &m_ctl.picSeirikenPrev().image(); }
     void refreshSeirikenPrev() override { m_ctl.picSeirikenPrev().Refresh(); }
-    QWidget* messageOwner() const override { return &m_ctl; }
+    void showMessage(const QString& text) override { MsgBox::plain(&m_ctl, text); }
 
 private:
     QWidget& widget(PanelControl control) const

@@ -13,7 +13,7 @@
 #include "core/route_setting.h"
 #include "platform/gui/fonts.h"
 #include "platform/dialogs/message_box.h"
-#include "platform/base/support_lib.h"
+#include "platform/dialogs/dialog_entries.h"
 #include "sound/tape.h"
 
 #include <QCheckBox>

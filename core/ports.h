@@ -11,7 +11,6 @@
 #include <cstdint>
 
 class QPaintDevice;
-class QWidget;
 
 /// The fare cells of the display: Degit(1) … Degit(18).
 inline constexpr int kFareCells = 18;
@@ -59,8 +58,8 @@ public:
     virtual void clearSeirikenPrev() = 0;
     virtual QPaintDevice* seirikenPrevSurface() = 0;
     virtual void refreshSeirikenPrev() = 0;
-    /// The window that owns the route setting's message boxes.
-    virtual QWidget* messageOwner() const = 0;
+    /// Shows the route setting's message in a plain box (OK only) over the panel.
+    virtual void showMessage(const QString& text) = 0;
 };
 
 /// The option values, read from the options dialog's controls at the moment of use.

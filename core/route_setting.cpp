@@ -3,7 +3,6 @@
 
 #include "core/fare_file.h"
 #include "platform/base/data_path.h"
-#include "platform/dialogs/message_box.h"
 #include "platform/base/runtime_error.h"
 #include "platform/base/safe_file.h"
 
@@ -87,11 +86,11 @@ void RouteSetting::Command1_Click(int index)
     try {
         loadAndShow(fareFolder, tapeFolder);
     } catch (const RouteMessage& message) {
-        MsgBox::plain(m_ports.panel.messageOwner(), message.text);
+        m_ports.panel.showMessage(message.text);
     } catch (const RuntimeError& error) {
-        MsgBox::plain(m_ports.panel.messageOwner(), error.description());
+        m_ports.panel.showMessage(error.description());
     } catch (const std::bad_alloc&) {
-        MsgBox::plain(m_ports.panel.messageOwner(), errorDescription(ErrorCode::OutOfMemory));
+        m_ports.panel.showMessage(errorDescription(ErrorCode::OutOfMemory));
     }
 }
 

@@ -2,7 +2,7 @@
 // Call_dlg100 and the digit settings dialog.
 #include "platform/dialogs/digit_dialog.h"
 
-#include "platform/base/support_lib.h"
+#include "platform/dialogs/dialog_entries.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>

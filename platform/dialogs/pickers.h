@@ -3,7 +3,7 @@
 // Call_dlg111, with the seam through which tests answer them instead of a modal dialog.
 #pragma once
 
-#include "platform/base/support_lib.h"
+#include "platform/dialogs/dialog_entries.h"
 
 #include <QColor>
 #include <QDate>

@@ -3,7 +3,7 @@
 #include "platform/dialogs/version_dialog.h"
 
 #include "platform/gui/fonts.h"
-#include "platform/base/support_lib.h"
+#include "platform/dialogs/dialog_entries.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

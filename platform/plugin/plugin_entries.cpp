@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The support library's plug-in entries over our plug-in format. The plug-in is named by its path
 // on every call and read afresh, so a file changed on disk takes effect at the next stop.
-#include "platform/base/support_lib.h"
+#include "platform/plugin/plugin_entries.h"
 
 #include "platform/plugin/plugin.h"
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/ports.h"
+#include "platform/dialogs/message_box.h"
 
 #include <QDateTime>
 #include <QList>
@@ -96,7 +97,8 @@ public:
     void clearSeirikenPrev() override { m_log.add(QStringLiteral("ClearPreview")); }
     QPaintDevice* seirikenPrevSurface() override { return nullptr; }
     void refreshSeirikenPrev() override { m_log.add(QStringLiteral("RefreshPreview")); }
-    QWidget* messageOwner() const override { return nullptr; }
+    /// Through the real seam, so tests read the boxes from MsgBox::shown().
+    void showMessage(const QString& text) override { MsgBox::plain(nullptr, text); }
 
     /// Sets the five route lists and three section lists from digit texts ("00012", "003").
     void setLists(const QString& route, const QString& section)

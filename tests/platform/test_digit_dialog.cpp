@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The digit settings dialog and Call_dlg100: ranges, the four zero modes, OK and cancel, the seam.
 #include "platform/dialogs/digit_dialog.h"
-#include "platform/base/support_lib.h"
+#include "platform/dialogs/dialog_entries.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -4,7 +4,7 @@
 // are crisp and left out when they cannot carry the stop.
 #include "platform/plugin/plugin.h"
 #include "platform/plugin/plugin_barcode.h"
-#include "platform/base/support_lib.h"
+#include "platform/plugin/plugin_entries.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -5,6 +5,7 @@
 
 #include "platform/dialogs/message_box.h"
 #include "platform/dialogs/pickers.h"
+#include "platform/plugin/plugin_entries.h"
 #include "settings/options.h"
 
 #include <QAction>
