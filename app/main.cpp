@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Display model 905: the fare display and the driver's control panel.
 #include "core/app_windows.h"
-#include "platform/media.h"
+#include "core/deferred_media.h"
+#include "core/first_paint.h"
 #include "platform/display_language.h"
+#include "platform/media.h"
 
 #include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char* argv[])
 {
@@ -12,8 +17,16 @@ int main(int argc, char* argv[])
     DisplayLanguage::installJapanese(app);
     // The program ends through the panel's close sequence only.
     QApplication::setQuitOnLastWindowClosed(false);
-    Media media;
+    // The audio device is opened once the panel has been painted: connecting to the sound server, or
+    // trying one driver after another where there is none, takes up to a tenth of a second.
+    DeferredMedia media([] { return std::make_unique<Media>(); });
     AppWindows windows(media);
+    afterFirstPaint(windows.ctl(), [&media] { media.realize(); });
     windows.start();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // The close sequence has stopped the sound, ended the speech process and written the settings.
+    // Tearing down the audio thread, the synthesiser's sound font and the windows adds nothing the
+    // system does not do at once when the process ends, so the process ends here.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

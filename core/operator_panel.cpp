@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <vector>
@@ -575,11 +576,17 @@ void frmCtl::DispData(int16_t n)
 void frmCtl::Check4_Click()
 {
     if (Check4().isChecked()) {
+        // The window manager's frame around the client area widens with it.
+        const QRect frame = frameGeometry();
+        const int wideFrameWidth = kWideWidth + frame.width() - width();
+        if (const QScreen* on = screen())
+            move(m_widening.widen(frame, wideFrameWidth, on->availableGeometry()));
         setFixedSize(kWideWidth, kHeight);
         Check4().setText(QStringLiteral("<<"));
         Check4().setToolTip(QStringLiteral("整理券プレビューを隠します"));
     } else {
         setFixedSize(kNarrowWidth, kHeight);
+        move(m_widening.narrow(pos()));
         Check4().setText(QStringLiteral(">>"));
         Check4().setToolTip(QStringLiteral("整理券プレビューを開きます"));
     }

@@ -4,6 +4,8 @@
 // scroll sliders, "深夜料金", the options and version buttons, and the close request.
 #pragma once
 
+#include "core/panel_widening.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -171,6 +173,7 @@ private:
     bool m_ending = false;
     int16_t m_entryMode = 0;
     int16_t m_keypadTarget = 0;
+    PanelWidening m_widening;
 
     std::array<PanelFrame*, 2> m_frame1{};
     QLabel* m_label5 = nullptr;

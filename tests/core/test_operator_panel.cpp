@@ -80,6 +80,19 @@ private:
     QStringList& m_log;
 };
 
+/// The real settings file, at a path of the test's own.
+class FileStore final : public SettingsStore
+{
+public:
+    FileStore(AppWindows& windows, QString path) : m_windows(windows), m_path(std::move(path)) {}
+    void LoadIniFile() override { mdlIniIoEx::LoadIniFile(m_windows.settingsTargets(), m_path); }
+    void SaveIniFile() override { mdlIniIoEx::SaveIniFile(m_windows.settingsTargets(), m_path); }
+
+private:
+    AppWindows& m_windows;
+    QString m_path;
+};
+
 QString alias(const QString& channel)
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + channel;
@@ -464,6 +477,62 @@ private Q_SLOTS:
         QCOMPARE(toggle.text(), QStringLiteral(">>"));
     }
 
+    void previewToggle_keepsTheWidePanelOnTheScreen()
+    {
+        App app;
+        frmCtl& ctl = app.ctl();
+        const QRect area = ctl.screen()->availableGeometry();
+        // At the area's bottom-right corner, where the panel opens by default.
+        const QPoint corner(area.right() + 1 - ctl.frameGeometry().width(),
+                            area.bottom() + 1 - ctl.frameGeometry().height());
+        ctl.move(corner);
+        QTest::mouseClick(&ctl.Check4(), Qt::LeftButton);
+        QVERIFY(area.contains(ctl.frameGeometry()));
+        QCOMPARE(ctl.frameGeometry().right(), area.right());
+        QTest::mouseClick(&ctl.Check4(), Qt::LeftButton);
+        QCOMPARE(ctl.pos(), corner);
+
+        // Moved by the user while wide: "<<" narrows where it stands.
+        QTest::mouseClick(&ctl.Check4(), Qt::LeftButton);
+        ctl.move(ctl.pos() - QPoint(100, 0));
+        const QPoint moved = ctl.pos();
+        QTest::mouseClick(&ctl.Check4(), Qt::LeftButton);
+        QCOMPARE(ctl.pos(), moved);
+    }
+
+    void restart_afterQuittingWide_narrowsInPlace()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("905.in4"));
+        QPoint wide;
+        {
+            App app;
+            FileStore store(app.windows, path);
+            app.windows.setSettingsStore(&store);
+            const QRect area = app.ctl().screen()->availableGeometry();
+            app.ctl().move(area.right() + 1 - app.ctl().frameGeometry().width(), area.top() + 10);
+            QTest::mouseClick(&app.ctl().Check4(), Qt::LeftButton);
+            wide = app.ctl().pos();
+            MsgBox::setNextAnswer(MsgBox::Answer::Yes);
+            app.ctl().close();
+            QVERIFY(app.ended);
+        }
+        MsgBox::beginTestMode();
+        FakeMedia media;
+        AppWindows windows(media, [] { return std::unique_ptr<SpeechEngine>(std::make_unique<NullSpeechEngine>()); });
+        FileStore store(windows, path);
+        windows.setSettingsStore(&store);
+        windows.start();
+        frmCtl& ctl = windows.ctl();
+        // The left edge as it stood at quit, widened and moved.
+        QCOMPARE(ctl.pos(), wide);
+        QCOMPARE(ctl.width(), frmCtl::kWideWidth);
+        QTest::mouseClick(&ctl.Check4(), Qt::LeftButton);
+        QCOMPARE(ctl.width(), frmCtl::kNarrowWidth);
+        QCOMPARE(ctl.pos(), wide);
+        MsgBox::endTestMode();
+    }
+
     void backlightSwitch_coloursTheLabels()
     {
         App app;
@@ -568,18 +637,6 @@ private Q_SLOTS:
 
     void restart_restoresTheWindowsAndTheEntryFrame()
     {
-        // The real settings file, in the test's own folder.
-        class FileStore final : public SettingsStore
-        {
-        public:
-            FileStore(AppWindows& windows, QString path) : m_windows(windows), m_path(std::move(path)) {}
-            void LoadIniFile() override { mdlIniIoEx::LoadIniFile(m_windows.settingsTargets(), m_path); }
-            void SaveIniFile() override { mdlIniIoEx::SaveIniFile(m_windows.settingsTargets(), m_path); }
-
-        private:
-            AppWindows& m_windows;
-            QString m_path;
-        };
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("905.in4"));
         {
