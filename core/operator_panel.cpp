@@ -282,7 +282,7 @@ QWidget* makeControl(const Row& row, QWidget* parent)
         return box;
     }
     case Kind::ScrollBar:
-        return new QScrollBar(Qt::Horizontal, parent);
+        return new ClassicScrollBar(Qt::Horizontal, parent);
     case Kind::Combo: {
         auto* combo = new QComboBox(parent);
         combo->setEditable(false);

@@ -27,6 +27,8 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -531,6 +533,37 @@ private Q_SLOTS:
         QCOMPARE(ctl.width(), frmCtl::kNarrowWidth);
         QCOMPARE(ctl.pos(), wide);
         MsgBox::endTestMode();
+    }
+
+    void sliders_thumbStandsOutFromTheGroove()
+    {
+        App app;
+        for (int i = 0; i < 2; ++i) {
+            QScrollBar& bar = app.ctl().HScroll1(i);
+            bar.setValue((bar.minimum() + bar.maximum()) / 2);
+            const QImage shot = bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QStyleOptionSlider option;
+            option.initFrom(&bar);
+            option.orientation = bar.orientation();
+            option.minimum = bar.minimum();
+            option.maximum = bar.maximum();
+            option.sliderPosition = bar.sliderPosition();
+            option.sliderValue = bar.value();
+            option.pageStep = bar.pageStep();
+            option.singleStep = bar.singleStep();
+            option.upsideDown = bar.invertedAppearance();
+            const QRect thumb =
+                bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar);
+            QVERIFY(thumb.width() >= 4);
+            // The face in the button grey, a white top edge, a near-black bottom edge.
+            QCOMPARE(shot.pixel(thumb.center()) & 0xFFFFFF, ClassicScrollBar::kFace);
+            QCOMPARE(shot.pixel(thumb.center().x(), thumb.top()) & 0xFFFFFF, 0xFFFFFFu);
+            QVERIFY(qGray(shot.pixel(thumb.center().x(), thumb.bottom())) < 0x50);
+            // The groove beside it is dithered: white and grey alternate.
+            const int x = thumb.left() > bar.width() / 2 ? thumb.left() - 6 : thumb.right() + 6;
+            const int y = bar.height() / 2;
+            QVERIFY(shot.pixel(x, y) != shot.pixel(x + 1, y));
+        }
     }
 
     void backlightSwitch_coloursTheLabels()
