@@ -2,7 +2,10 @@
 #include "platform/message_box.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
 
 namespace MsgBox {
 namespace {
@@ -79,7 +82,67 @@ Answer fromQt(int button)
     }
 }
 
+bool endsPhrase(QChar c)
+{
+    return c == u'。' || c == u'、' || c == u'！' || c == u'？' || c == u'　';
+}
+
+/// The pieces of one line, each ending after a phrase mark or a run of full-width spaces.
+QStringList phrases(const QString& line)
+{
+    QStringList pieces;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        // A run of marks or spaces stays with the phrase it ends.
+        if (endsPhrase(line[i]) && (i + 1 == line.size() || !endsPhrase(line[i + 1]))) {
+            pieces.append(line.mid(start, i + 1 - start));
+            start = i + 1;
+        }
+    }
+    if (start < line.size())
+        pieces.append(line.mid(start));
+    return pieces;
+}
+
+/// The width the box gives its text before it wraps the text itself: half the screen, at most 500
+/// pixels, less the icon and the margins.
+int textWidthBudget(const QWidget* owner)
+{
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen != nullptr ? screen->availableGeometry().width() : 1024;
+    constexpr int kIconAndMargins = 100;
+    return std::min(screenWidth / 2, 500) - kIconAndMargins;
+}
+
 } // namespace
+
+QString breakAtPhrases(const QString& text, const std::function<bool(QStringView)>& fits)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\\r\\n|\\n|\\r"));
+    QStringList out;
+    for (const QString& line : text.split(lineEnd)) {
+        if (fits(line)) {
+            out.append(line);
+            continue;
+        }
+        // A line broken after a run of full-width spaces does not keep them at its end.
+        const auto withoutTrailingSpaces = [](QString s) {
+            while (s.endsWith(u'　'))
+                s.chop(1);
+            return s;
+        };
+        QString current;
+        for (const QString& piece : phrases(line)) {
+            if (!current.isEmpty() && !fits(withoutTrailingSpaces(current + piece))) {
+                out.append(withoutTrailingSpaces(current));
+                current.clear();
+            }
+            current += piece;
+        }
+        out.append(current);
+    }
+    return out.join(u'\n');
+}
 
 QString defaultCaption()
 {
@@ -94,8 +157,14 @@ Answer show(const Request& request)
         state.shown.append(request);
         return state.answers.isEmpty() ? firstButton(request.buttons) : state.answers.takeFirst();
     }
-    QMessageBox box(toQt(request.icon), request.caption.isEmpty() ? defaultCaption() : request.caption,
-                    request.text, toQt(request.buttons), request.owner);
+    QMessageBox box(toQt(request.icon), request.caption.isEmpty() ? defaultCaption() : request.caption, QString(),
+                    toQt(request.buttons), request.owner);
+    // Japanese has no spaces, so the box would break a long line after any character (and leave
+    // "ん。" alone on the last line); broken at its phrases first, every line fits the box as it is.
+    const QFontMetrics metrics(box.font());
+    const int budget = textWidthBudget(request.owner);
+    box.setText(breakAtPhrases(request.text,
+                               [&](QStringView line) { return metrics.horizontalAdvance(line.toString()) <= budget; }));
     return fromQt(box.exec());
 }
 
