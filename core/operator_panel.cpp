@@ -465,7 +465,6 @@ void frmCtl::Form_Load()
     const QRegion shape = keyRegion();
     for (PanelButton* key : m_commandButton1)
         key->setMask(shape);
-    m_links->tape.InitTape();
 }
 
 void frmCtl::closeEvent(QCloseEvent* event)

@@ -126,7 +126,8 @@ public:
     int16_t KeypadTarget() const { return m_keypadTarget; }
 
     // Handlers, called by the controls and directly.
-    /// The panel's load: the main window's caption, the rounded keys, the speech engine.
+    /// The panel's load: the main window's caption, the rounded keys. The speech engine comes after
+    /// the panel's first paint (AppWindows::completeStartup).
     void Form_Load();
     /// The close question; on Yes the close sequence runs. True when the program is ending.
     bool QueryUnload();

@@ -338,8 +338,10 @@ int main()
         return 1;
     }
     // The first start warms the caches (fonts, libraries) as any start after the first finds them.
-    if (!bench.run())
+    const std::optional<Run> warmUp = bench.run();
+    if (!warmUp)
         return 1;
+    std::printf("warm-up: painted panel %.1f ms, はい to exit %.1f ms\n", warmUp->startMs, warmUp->exitMs);
     std::vector<double> starts;
     std::vector<double> exits;
     for (int i = 0; i < kStarts; ++i) {

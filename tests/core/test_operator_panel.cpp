@@ -120,6 +120,7 @@ struct App
         windows.setHoldOverride(0);
         windows.setSettingsStore(&settings);
         windows.start();
+        windows.completeStartup();
         // Route 12 with seven stops, and a sound for every event, in the test's own folder.
         writeFile(QStringLiteral("12.hy3"), hy3Image(numberedRecords(7)));
         for (const QString& name : {QStringLiteral("route.wav"), QStringLiteral("reset.wav")})
@@ -479,6 +480,26 @@ private Q_SLOTS:
         QCOMPARE(toggle.text(), QStringLiteral(">>"));
     }
 
+    void startup_makesTheSpeechEngineAfterThePanelsFirstPaint()
+    {
+        MsgBox::beginTestMode();
+        FakeMedia media;
+        int engines = 0;
+        AppWindows windows(media, [&engines] {
+            ++engines;
+            return std::unique_ptr<SpeechEngine>(std::make_unique<NullSpeechEngine>());
+        });
+        windows.setSettingsStore(nullptr);
+        windows.start();
+        QCOMPARE(engines, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(&windows.ctl()));
+        QTRY_COMPARE(engines, 1);
+        QCOMPARE(windows.ctl().grpQ_Tape().Caption(), QStringLiteral("音合使用不可"));
+        windows.completeStartup(); // once only
+        QCOMPARE(engines, 1);
+        MsgBox::endTestMode();
+    }
+
     void previewToggle_keepsTheWidePanelOnTheScreen()
     {
         App app;
@@ -525,6 +546,7 @@ private Q_SLOTS:
         FileStore store(windows, path);
         windows.setSettingsStore(&store);
         windows.start();
+        windows.completeStartup();
         frmCtl& ctl = windows.ctl();
         // The left edge as it stood at quit, widened and moved.
         QCOMPARE(ctl.pos(), wide);
@@ -691,6 +713,7 @@ private Q_SLOTS:
         FileStore store(windows, path);
         windows.setSettingsStore(&store);
         windows.start();
+        windows.completeStartup();
         frmCtl& ctl = windows.ctl();
         QCOMPARE(ctl.EntryMode(), int16_t(0));
         const QPoint probe(50, 150);
