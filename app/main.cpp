@@ -20,13 +20,16 @@ int main(int argc, char* argv[])
     // The audio device is opened once the panel has been painted: connecting to the sound server, or
     // trying one driver after another where there is none, takes up to a tenth of a second.
     DeferredMedia media([] { return std::make_unique<Media>(); });
-    AppWindows windows(media);
-    afterFirstPaint(windows.ctl(), [&media] { media.realize(); });
-    windows.start();
-    const int code = QApplication::exec();
-    // The close sequence has stopped the sound, ended the speech process and written the settings.
-    // Tearing down the audio thread, the synthesiser's sound font and the windows adds nothing the
-    // system does not do at once when the process ends, so the process ends here.
+    int code = 0;
+    {
+        AppWindows windows(media);
+        afterFirstPaint(windows.ctl(), [&media] { media.realize(); });
+        windows.start();
+        code = QApplication::exec();
+    }
+    // The close sequence has stopped the sound, ended the speech process and written the settings,
+    // and the windows are gone. Closing the audio device and freeing the synthesiser's sound font
+    // waits on the audio thread for nothing the system does not do at once when the process ends.
     std::fflush(nullptr);
     std::_Exit(code);
 }
