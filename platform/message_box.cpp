@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace MsgBox {
 namespace {
 
@@ -106,12 +108,16 @@ QStringList phrases(const QString& line)
 
 /// The width the box gives its text before it wraps the text itself: half the screen, at most 500
 /// pixels, less the icon and the margins.
-int textWidthBudget(const QWidget* owner)
+int screenWidth(const QWidget* owner)
 {
     const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
-    const int screenWidth = screen != nullptr ? screen->availableGeometry().width() : 1024;
+    return screen != nullptr ? screen->availableGeometry().width() : 1024;
+}
+
+int textWidthBudget(const QWidget* owner)
+{
     constexpr int kIconAndMargins = 100;
-    return std::min(screenWidth / 2, 500) - kIconAndMargins;
+    return std::min(screenWidth(owner) / 2, 500) - kIconAndMargins;
 }
 
 } // namespace
@@ -163,8 +169,18 @@ Answer show(const Request& request)
     // "ん。" alone on the last line); broken at its phrases first, every line fits the box as it is.
     const QFontMetrics metrics(box.font());
     const int budget = textWidthBudget(request.owner);
-    box.setText(breakAtPhrases(request.text,
-                               [&](QStringView line) { return metrics.horizontalAdvance(line.toString()) <= budget; }));
+    const QString text = breakAtPhrases(
+        request.text, [&](QStringView line) { return metrics.horizontalAdvance(line.toString()) <= budget; });
+    box.setText(text);
+    // A phrase longer than that gets a box wide enough for it, as far as the screen allows.
+    int longest = 0;
+    for (const QString& line : text.split(u'\n'))
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+    if (longest > budget) {
+        const int widest = screenWidth(request.owner) - 200;
+        box.setStyleSheet(
+            QStringLiteral("QLabel#qt_msgbox_label { min-width: %1px; }").arg(std::min(longest + 2, widest)));
+    }
     return fromQt(box.exec());
 }
 
