@@ -74,8 +74,6 @@ void ClassicDialogStyle::apply(QWidget& dialog)
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         pal.setColor(QPalette::Disabled, role, QColor(kDisabledText));
     pal.setColor(QPalette::Disabled, QPalette::Light, QColor(kDisabledShadow));
-    pal.setColor(QPalette::Active, QPalette::Light, QColor(kDisabledShadow));
-    pal.setColor(QPalette::Inactive, QPalette::Light, QColor(kDisabledShadow));
     dialog.setPalette(pal);
 
     ClassicDialogStyle* style = instance();
