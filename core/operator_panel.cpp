@@ -577,10 +577,10 @@ void frmCtl::Check4_Click()
     if (Check4().isChecked()) {
         // The window manager's frame around the client area widens with it.
         const QRect frame = frameGeometry();
-        const int wideFrameWidth = kWideWidth + frame.width() - width();
-        if (const QScreen* on = screen())
-            move(m_widening.widen(frame, wideFrameWidth, on->availableGeometry()));
+        const int frameMargins = frame.width() - width();
         setFixedSize(kWideWidth, kHeight);
+        if (const QScreen* on = screen())
+            move(m_widening.widen(frame, width() + frameMargins, on->availableGeometry()));
         Check4().setText(QStringLiteral("<<"));
         Check4().setToolTip(QStringLiteral("整理券プレビューを隠します"));
     } else {
