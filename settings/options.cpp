@@ -7,6 +7,7 @@
 #include "platform/gui/fonts.h"
 #include "platform/dialogs/pickers.h"
 #include "settings/options_layout.h"
+#include "settings/options_style.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -135,6 +136,8 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent)
     setAutoFillBackground(true);
 
     buildControls();
+    // Before the captions are fitted, so they are measured as they will be drawn.
+    ClassicDialogStyle::apply(*this);
     bindControls();
     // The runs of spaces in these captions leave room for the lists that lie over them.
     Check3(0)->setCaptionAnchors({Combo4(0)});
