@@ -65,6 +65,11 @@ int main(int argc, char* argv[])
         early.action == CommandLine::Action::Help || early.action == CommandLine::Action::Version)
         return answer(early, raw);
 
+    // The name and version the program reports (the sound server, the desktop). No organisation: it
+    // would move the configuration folder away from ~/.config/905/ and lose the settings file and the
+    // voice settings kept there.
+    QCoreApplication::setApplicationName(QStringLiteral("905"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KARIO_VERSION));
     WindowSystem::applyToEnvironment();
     QApplication app(argc, argv);
     DisplayLanguage::installJapanese(app);

@@ -61,6 +61,35 @@ private Q_SLOTS:
         QVERIFY(bytes.contains((demo + QStringLiteral("/plugins/kario_standard.4SP")).toUtf8()));
         QCOMPARE(readFile(beside), besideBefore);
     }
+
+    // The configuration folder is ~/.config/905/, where users keep their settings file and voice
+    // settings; an organisation name would move it one folder down.
+    void configurationFolder_isDotConfig905_inTheHomeFolder()
+    {
+        QTemporaryDir home;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(QStringLiteral(KARIO_PROGRAM), {QStringLiteral("--demo")});
+        QVERIFY(p.waitForStarted());
+
+        const QString record = home.filePath(QStringLiteral(".config/905/demo/demo-folder"));
+        QElapsedTimer timer;
+        timer.start();
+        while (!QFileInfo::exists(record) && timer.elapsed() < 20000 && p.state() == QProcess::Running)
+            QTest::qWait(50);
+        QVERIFY(QFileInfo::exists(record));
+        QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral(".config/905/demo/905.in4"))));
+        QCOMPARE(QDir(home.filePath(QStringLiteral(".config"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("905")});
+        p.kill();
+        p.waitForFinished(5000);
+    }
 };
 
 QTEST_GUILESS_MAIN(DemoStartTest)
