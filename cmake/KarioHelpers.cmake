@@ -55,6 +55,6 @@ function(kario_test name)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;${ARG_ENV}")
+    set(env QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ${KARIO_LSAN_OPTIONS} ${ARG_ENV})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
 endfunction()
