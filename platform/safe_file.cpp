@@ -37,16 +37,28 @@ QString notRegularText()
     return QStringLiteral("通常のファイルではありません");
 }
 
-// QSaveFile names its temporary file "<name>.XXXXXX" in the target's folder.
+QString tooLargeText(qint64 maxBytes)
+{
+    return QStringLiteral("ファイルが大きすぎます（上限 %1 バイト）").arg(maxBytes);
+}
+
+#ifdef Q_OS_UNIX
+QString systemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+#endif
+
+// QSaveFile's temporary file is "<name>." and six random letters in the target's folder. Only a
+// kill between its creation and the rename leaves one behind; it is complete, but never ours to
+// keep. A younger one may belong to a second instance that is saving right now.
 void removeStaleTemporaries(const QFileInfo& target)
 {
-    const QDir dir = target.absoluteDir();
-    const QRegularExpression ours(QLatin1Char('^') + QRegularExpression::escape(target.fileName()) +
-                                  QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QRegularExpression ours(QRegularExpression::anchoredPattern(QRegularExpression::escape(target.fileName()) +
+                                                                      QStringLiteral("\\.[A-Za-z0-9]{6}")));
     const QDateTime cutoff = QDateTime::currentDateTimeUtc().addSecs(-3600);
-    const QStringList pattern{target.fileName() + QStringLiteral(".??????")};
-    for (const QFileInfo& entry : dir.entryInfoList(pattern, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-        // A younger one may belong to a second instance that is writing right now.
+    const QDir dir = target.absoluteDir();
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
         if (ours.match(entry.fileName()).hasMatch() && entry.lastModified().toUTC() < cutoff)
             QFile::remove(entry.absoluteFilePath());
     }
@@ -58,36 +70,40 @@ bool openRegularFile(QFile& file, const QString& path, QString* error)
 {
     if (file.isOpen())
         file.close();
+    // The name first: QFile::setFileName on an open file closes it.
+    file.setFileName(path);
 #ifdef Q_OS_UNIX
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        setError(error, QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st {};
+    // Anything but a regular file is never opened at all where it can be told beforehand: opening
+    // a device can have effects of its own.
+    if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        setError(error, notRegularText());
         return false;
     }
-    struct stat st {};
+    // Non-blocking, and left so: a FIFO swapped in after the check neither blocks the open nor
+    // a read, and for a regular file the flag changes nothing.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        setError(error, systemText(errno));
+        return false;
+    }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         setError(error, notRegularText());
         return false;
     }
-    // Regular files never block; clear the flag so reads behave as usual.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags != -1)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         setError(error, file.errorString());
         return false;
     }
-    file.setFileName(path);
     return true;
 #else
     if (!QFileInfo(path).isFile()) {
         setError(error, notRegularText());
         return false;
     }
-    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly)) {
         setError(error, file.errorString());
         return false;
@@ -101,18 +117,25 @@ bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray& out, QStr
     QFile file;
     if (!openRegularFile(file, path, error))
         return false;
-    if (file.size() > maxBytes) {
-        setError(error, QStringLiteral("ファイルが大きすぎます（上限 %1 バイト）").arg(maxBytes));
+    const qint64 size = file.size();
+    if (size > maxBytes) {
+        setError(error, tooLargeText(maxBytes));
         return false;
     }
-    // Read one byte past the limit: a file that grew after the size check is still caught.
-    QByteArray data = file.read(maxBytes + 1);
+    // One byte past what the size promised: a file that grew after the check is still caught.
+    QByteArray data = file.read(size + 1);
+    while (file.error() == QFileDevice::NoError && data.size() <= maxBytes) {
+        const QByteArray more = file.read(qMin<qint64>(maxBytes + 1 - data.size(), qint64(1) << 20));
+        if (more.isEmpty())
+            break;
+        data += more;
+    }
     if (file.error() != QFileDevice::NoError) {
         setError(error, file.errorString());
         return false;
     }
     if (data.size() > maxBytes) {
-        setError(error, QStringLiteral("ファイルが大きすぎます（上限 %1 バイト）").arg(maxBytes));
+        setError(error, tooLargeText(maxBytes));
         return false;
     }
     out = std::move(data);
@@ -121,27 +144,31 @@ bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray& out, QStr
 
 bool writeFile(const QString& path, const QByteArray& data, QString* error)
 {
-    const QFileInfo target(path);
-    removeStaleTemporaries(target);
+    removeStaleTemporaries(QFileInfo(path));
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         setError(error, file.errorString());
         return false;
     }
-    const auto& hook = writeFailureHook();
-    if (hook && !hook(data)) {
-        file.cancelWriting();
-        file.commit();
-        setError(error, QStringLiteral("デバイスに空き領域がありません"));
-        return false;
-    }
     // QSaveFile buffers: a full disk shows only when the buffer reaches the file, and commit()
-    // does not report a failed flush. Flush and check before the rename.
+    // renames the temporary file even after a failed flush. So everything is flushed and synced
+    // here, and any failure cancels the write (the destructor then removes the temporary file).
+    QString reason;
     if (file.write(data) != data.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
+        reason = file.errorString();
+    } else {
+#ifdef Q_OS_UNIX
+        // A file system that cannot sync says so with EINVAL or EROFS; anything else is a lost write.
+        if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
+            reason = systemText(errno);
+#endif
+        const auto& hook = writeFailureHook();
+        if (reason.isEmpty() && hook && !hook(data))
+            reason = QStringLiteral("デバイスに空き領域がありません");
+    }
+    if (!reason.isEmpty()) {
         file.cancelWriting();
-        file.commit();
         setError(error, reason);
         return false;
     }

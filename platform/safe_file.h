@@ -12,8 +12,8 @@ namespace SafeFile {
 
 /// Opens `path` for reading only when it is a regular file. The type is checked on the opened
 /// descriptor (opened non-blocking, so a FIFO or a device can never block the caller), so a file
-/// swapped between a check and the open cannot slip through. On failure `file` stays closed and
-/// `error`, when given, says why in the system's words.
+/// swapped between a check and the open cannot slip through. A device or FIFO known beforehand is
+/// not opened at all. On failure `file` stays closed and `error`, when given, says why.
 bool openRegularFile(QFile& file, const QString& path, QString* error = nullptr);
 
 /// Reads a whole regular file of at most `maxBytes` bytes. False (and `error`) when it is not a
@@ -27,8 +27,8 @@ bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray& out, QStr
 /// earlier save) are removed first.
 bool writeFile(const QString& path, const QByteArray& data, QString* error = nullptr);
 
-/// Test seam: called with the bytes about to be written; returning false makes the write fail
-/// as a full disk would, after the temporary file exists. Empty by default.
+/// Test seam: called with the bytes once they are in the temporary file, flushed and synced;
+/// returning false makes the write fail there, as a full disk would. Empty by default.
 void setWriteFailureForTests(std::function<bool(const QByteArray&)> hook);
 
 } // namespace SafeFile
