@@ -3,6 +3,8 @@
 // voice), Qt TextToSpeech as the fallback, and a null engine that reports itself unavailable.
 #pragma once
 
+#include "platform/audio_decoder.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -55,14 +57,14 @@ struct VoiceInfo
     QString name; ///< what the voice dialog shows
 };
 
-/// Where the synthesised WAV is heard: the media layer's speech voice, apart from the four sound
+/// Where the synthesised speech is heard: the media layer's speech voice, apart from the four sound
 /// channels. Tests give a fake.
 class SpeechOutput
 {
 public:
     virtual ~SpeechOutput() = default;
-    /// Starts the file from its beginning and returns at once; false when it cannot be played.
-    virtual bool play(const QString& wavPath) = 0;
+    /// Starts the samples from their beginning and returns at once; false when they cannot be played.
+    virtual bool play(const PcmBuffer& pcm) = 0;
     virtual void stop() = 0;
     virtual bool isPlaying() const = 0;
 };

@@ -18,8 +18,8 @@ namespace {
 
 // A sentence that open_jtalk has not finished by then is given up.
 constexpr int kSynthesisTimeoutMs = 30000;
-// How often the end of playback is looked for; well below what a listener would notice.
-constexpr int kPollMs = 20;
+// How often the end of playback is looked for: the pause between sentences varies by this much.
+constexpr int kPollMs = 10;
 // A WAV header alone: open_jtalk writes an empty file or a bare header when there is nothing to say.
 constexpr qint64 kWavHeaderBytes = 44;
 // Enough for every voice package; a stray huge tree is not searched to its end.
@@ -274,11 +274,8 @@ bool OpenJTalkEngine::halt()
     if (wasSpeaking && m_output)
         m_output->stop();
     removeFile(m_processWav);
-    removeFile(m_playing);
-    for (const QString& file : std::as_const(m_ready))
-        removeFile(file);
     m_processWav.clear();
-    m_playing.clear();
+    m_playing = false;
     m_ready.clear();
     m_pieces.clear();
     m_nextPiece = 0;
@@ -288,19 +285,19 @@ bool OpenJTalkEngine::halt()
 
 void OpenJTalkEngine::advance()
 {
-    if (m_playing.isEmpty()) {
+    if (!m_playing) {
         while (!m_ready.isEmpty()) {
-            const QString next = m_ready.takeFirst();
+            const PcmBuffer next = m_ready.takeFirst();
             if (m_output->play(next)) {
-                m_playing = next;
+                m_playing = true;
                 m_pollTimer.start();
                 break;
             }
-            removeFile(next); // cannot be played: skipped in silence
+            // cannot be played: skipped in silence
         }
     }
     startNextSynthesis();
-    if (m_playing.isEmpty() && m_ready.isEmpty() && !m_process && m_nextPiece >= m_pieces.size()) {
+    if (!m_playing && m_ready.isEmpty() && !m_process && m_nextPiece >= m_pieces.size()) {
         m_pollTimer.stop();
         m_pieces.clear();
         m_nextPiece = 0;
@@ -314,6 +311,7 @@ void OpenJTalkEngine::startNextSynthesis()
     // One piece ahead of playback is enough to play the sentences without gaps.
     if (m_process || m_nextPiece >= m_pieces.size() || !m_ready.isEmpty())
         return;
+    m_processPiece = m_nextPiece;
     const QString text = m_pieces.at(m_nextPiece++);
     m_processWav = m_tempDir->filePath(QStringLiteral("speech-%1.wav").arg(++m_fileCounter));
     m_process = std::make_unique<QProcess>();
@@ -350,20 +348,54 @@ void OpenJTalkEngine::onSynthesisFinished(bool succeeded)
         m_process.release()->deleteLater();
     }
     const QString wav = std::exchange(m_processWav, QString());
-    if (succeeded && QFileInfo(wav).size() > kWavHeaderBytes)
-        m_ready.append(wav);
-    else
-        removeFile(wav); // nothing to say in this piece, or open_jtalk failed: go on in silence
+    if (succeeded && QFileInfo(wav).size() > kWavHeaderBytes) {
+        PcmBuffer pcm = trimmed(AudioDecoder::decodeFile(wav));
+        if (!pcm.isEmpty()) {
+            if (m_processPiece > 0) {
+                PcmBuffer paused;
+                paused.samples.assign(std::size_t(Audio::kOutputRate) * kSentencePauseMs / 1000 * Audio::kOutputChannels, 0);
+                paused.samples.insert(paused.samples.end(), pcm.samples.begin(), pcm.samples.end());
+                pcm = std::move(paused);
+            }
+            m_ready.append(std::move(pcm));
+        }
+    }
+    // Else nothing to say in this piece, or open_jtalk failed: go on in silence.
+    removeFile(wav);
     advance();
 }
 
 void OpenJTalkEngine::pollPlayback()
 {
-    if (m_playing.isEmpty() || m_output->isPlaying())
+    if (!m_playing || m_output->isPlaying())
         return;
-    removeFile(std::exchange(m_playing, QString()));
+    m_playing = false;
     m_pollTimer.stop();
     advance();
+}
+
+PcmBuffer OpenJTalkEngine::trimmed(const PcmBuffer& pcm)
+{
+    const qsizetype frames = pcm.frames();
+    const auto loud = [&](qsizetype frame) {
+        const int16_t* f = pcm.samples.data() + frame * Audio::kOutputChannels;
+        const int level = int(kTrimLevel * 32768.0f);
+        return std::abs(int(f[0])) > level || std::abs(int(f[1])) > level;
+    };
+    qsizetype first = 0;
+    while (first < frames && !loud(first))
+        ++first;
+    if (first == frames)
+        return {};
+    qsizetype last = frames - 1;
+    while (last > first && !loud(last))
+        --last;
+    const qsizetype from = std::max<qsizetype>(0, first - qsizetype(Audio::kOutputRate) * kLeadMs / 1000);
+    const qsizetype to = std::min(frames, last + 1 + qsizetype(Audio::kOutputRate) * kTailMs / 1000);
+    PcmBuffer out;
+    out.samples.assign(pcm.samples.begin() + from * Audio::kOutputChannels,
+                       pcm.samples.begin() + to * Audio::kOutputChannels);
+    return out;
 }
 
 void OpenJTalkEngine::removeFile(const QString& path)

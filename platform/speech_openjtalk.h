@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The Open JTalk engine: each sentence is synthesised by an open_jtalk process (text on its
-// standard input) into a WAV file of a private temporary folder, and played on the speech output.
+// standard input) into a WAV file of a private temporary folder, read back with its lead-in and
+// tail of near-silence cut off, and played on the speech output, the sentences a short pause apart.
 #pragma once
 
 #include "platform/speech.h"
 
+#include <QList>
 #include <QStringList>
 #include <QTimer>
 
@@ -60,8 +62,18 @@ public:
     /// open_jtalk's arguments for these settings and output file.
     QStringList arguments(const VoiceSettings& settings, const QString& wavPath) const;
 
-    /// The private folder of the WAV files; each is removed once heard or stopped.
+    /// The private folder of the WAV files; each is removed once read back or stopped.
     QString temporaryFolder() const;
+
+    /// The samples without the near-silence open_jtalk puts before and after a sentence: cut a
+    /// little before the first and after the last sample above kTrimLevel, so no soft onset or
+    /// ending is lost. Silence alone gives an empty buffer.
+    static PcmBuffer trimmed(const PcmBuffer& pcm);
+    static constexpr float kTrimLevel = 0.01f; ///< -40 dBFS
+    static constexpr int kLeadMs = 30;
+    static constexpr int kTailMs = 60;
+    /// Silence before each sentence after the first: the pause a speaker makes between sentences.
+    static constexpr int kSentencePauseMs = 350;
 
 protected:
     QString defaultVoice() const override;
@@ -86,8 +98,9 @@ private:
     qsizetype m_nextPiece = 0;
     std::unique_ptr<QProcess> m_process;
     QString m_processWav;
-    QStringList m_ready;
-    QString m_playing;
+    qsizetype m_processPiece = 0;
+    QList<PcmBuffer> m_ready;
+    bool m_playing = false;
     QTimer m_pollTimer;
     QTimer m_watchdog;
     quint64 m_fileCounter = 0;
