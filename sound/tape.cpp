@@ -87,6 +87,8 @@ void Tape::LoadTapeData(const QString& folder, const QString& route)
 {
     if (speechSwitchedOff())
         return;
+    // How the announcement folder's place names are said; read at every route setting.
+    m_readings = Readings::load(DataPath::resolve(folder, QStringLiteral("yomi.csv")));
     QFile file(DataPath::resolve(folder, route + QStringLiteral("tp.csv")));
     if (!file.open(QIODevice::ReadOnly)) {
         loadFailed();
@@ -186,7 +188,7 @@ void Tape::SpeakTape(int32_t index)
     if (!m_voice || index < 1 || index > GetTapeCount())
         return;
     m_voice->stop();
-    m_voice->speak(m_table.at(index - 1).Text);
+    m_voice->speak(m_readings.rewrite(m_table.at(index - 1).Text));
     // No second stop: our engines have no state that reports an utterance over right after it
     // was handed over, so nothing here could ask for one.
 }

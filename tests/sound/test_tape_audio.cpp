@@ -3,6 +3,7 @@
 // through SDL's disk driver; the written output must hold the spoken sentence.
 #include "sound/tape.h"
 
+#include "platform/audio_decoder.h"
 #include "platform/media.h"
 #include "platform/speech.h"
 #include "platform/speech_openjtalk.h"
@@ -18,12 +19,79 @@
 #include <cmath>
 #include <cstring>
 
+namespace {
+
+// Keeps what the engine would play; every sound ends at once.
+class CaptureOutput : public SpeechOutput
+{
+public:
+    explicit CaptureOutput(QList<PcmBuffer>& played) : m_played(played) {}
+    bool play(const PcmBuffer& pcm) override
+    {
+        m_played.append(pcm);
+        return true;
+    }
+    void stop() override {}
+    bool isPlaying() const override { return false; }
+
+private:
+    QList<PcmBuffer>& m_played;
+};
+
+bool writeSjis(const QString& path, const QStringList& lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (const QString& line : lines)
+        file.write(Sjis::encode(line) + "\r\n");
+    return true;
+}
+
+} // namespace
+
 class TapeAudioTest : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void readings_makeTheEngineSayTheKana()
+    {
+        const OpenJTalkInstallation inst = OpenJTalkInstallation::find();
+        if (!inst.isComplete())
+            QSKIP("Open JTalk with a dictionary and a voice is not installed");
+        QTemporaryDir dir;
+        QVERIFY(writeSjis(dir.filePath(QStringLiteral("1tp.csv")), {QStringLiteral("富岸です。,0,0")}));
+        QVERIFY(writeSjis(dir.filePath(QStringLiteral("yomi.csv")), {QStringLiteral("富岸,とんけし")}));
+        QStringList log;
+        FakeTapeHost host(log);
+        FakeTapeSound sound(log);
+        QList<PcmBuffer> played;
+        mdlQ_Tape::Tape tape(host, sound, [&] {
+            return std::make_unique<OpenJTalkEngine>(inst, std::make_unique<CaptureOutput>(played));
+        });
+        tape.InitTape();
+        QVERIFY(tape.TapeAvailable());
+        tape.LoadTapeData(dir.path() + QDir::separator(), QStringLiteral("1"));
+        tape.cmdTapeNext_Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!tape.TapeVoice()->isSpeaking(), 20000);
+        QCOMPARE(played.size(), 1);
+
+        // The same samples as a synthesis of the kana, and not those of the written form.
+        const OpenJTalkEngine direct(inst, std::make_unique<CaptureOutput>(played));
+        const auto synthesis = [&](const QString& text) {
+            const QString wav = dir.filePath(QStringLiteral("direct.wav"));
+            return direct.synthesizeToFile(text, tape.TapeVoice()->settings(), wav)
+                       ? OpenJTalkEngine::trimmed(AudioDecoder::decodeFile(wav)).samples
+                       : std::vector<int16_t>();
+        };
+        const std::vector<int16_t> kana = synthesis(QStringLiteral("とんけしです。"));
+        QVERIFY(!kana.empty());
+        QVERIFY(played[0].samples == kana);
+        QVERIFY(played[0].samples != synthesis(QStringLiteral("富岸です。")));
+    }
 
     void nextAnnouncement_isHeardOnTheSpeechVoice()
     {
