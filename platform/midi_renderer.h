@@ -43,8 +43,9 @@ public:
     PcmBuffer renderFile(const QString& path);
     PcmBuffer render(QByteArrayView smf);
 
-    /// FluidSynth's output gain: MIDI at about the level of the system's other sounds.
-    static constexpr double kGain = 0.5;
+    /// FluidSynth's output gain: General MIDI music at about the level of the voice and the demo's
+    /// sounds (FluidSynth's own default of 0.2 leaves it some 16 dB quieter).
+    static constexpr double kGain = 1.4;
 
     /// The font used when none is chosen: the file named by the KARIO_SOUNDFONT environment
     /// variable when it exists, else the first of candidateSoundFonts() that exists; empty if none.

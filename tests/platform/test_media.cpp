@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The media layer through SDL's disk driver: what reaches the output, and how plays wait.
+#include "platform/audio_mixer.h"
 #include "platform/media.h"
 #include "tests/platform/sound_fixtures.h"
 
@@ -133,6 +134,32 @@ private Q_SLOTS:
         for (auto it = out.rbegin(); it != lastOffset; ++it)
             tailPeak = std::max(tailPeak, std::abs(*it));
         QVERIFY(tailPeak > 0.001f);
+    }
+
+    void loudVoicesTogether_areLimitedBelowFullScale()
+    {
+        const QString aliases[] = {QStringLiteral("905S1"), QStringLiteral("905S2"), QStringLiteral("905S3"),
+                                   QStringLiteral("905S4")};
+        {
+            Media media;
+            QSignalSpy finished(&media, &Media::finished);
+            for (int i = 0; i < 4; ++i) {
+                const QString path = m_dir.filePath(QStringLiteral("loud%1.wav").arg(i));
+                QVERIFY(writeFile(path, sineWav(44100, 1, 16, 0.8, 300.0 + 110.0 * i)));
+                QVERIFY(media.open(path, MediaType::WaveAudio, aliases[i]));
+            }
+            QVERIFY(media.openPcm(constantPcm(26000, 0.8), QStringLiteral("905Voice")));
+            for (const QString& alias : aliases)
+                QVERIFY(media.play(alias, PlayMode::NoWait));
+            QVERIFY(media.play(QStringLiteral("905Voice"), PlayMode::NoWait));
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 5, 20000);
+        }
+        const std::vector<float> out = writtenLeft();
+        const float peak = std::abs(*std::max_element(out.begin(), out.end(), [](float a, float b) {
+            return std::abs(a) < std::abs(b);
+        }));
+        // Up to 2.8 summed: turned down, still loud, never at full scale.
+        QVERIFY2(peak <= AudioMixer::kLimitLevel && peak > 0.8f, qPrintable(QString::number(peak)));
     }
 
     void waitingPlay_returnsAfterTheEnd_whileTimersRunAndInputWaits()
