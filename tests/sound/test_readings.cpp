@@ -127,6 +127,15 @@ private Q_SLOTS:
         QTEST(Readings::Table(pairs).rewrite(text), "expected");
     }
 
+    void demoReadings_loadWhole()
+    {
+        QFile file(QStringLiteral(KARIO_BINARY_DIR "/demo/yomi.csv"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const Readings::ParseResult result = Readings::parse(file.readAll());
+        QCOMPARE(result.skippedLines, QList<int>{});
+        QVERIFY(result.pairs.contains(Pair{QStringLiteral("清水橋"), QStringLiteral("しみずばし")}));
+    }
+
     void load_damagedFileGivesItsGoodLines_andNoFileGivesNone()
     {
         QTemporaryDir dir;
