@@ -63,8 +63,8 @@ private Q_SLOTS:
         if (!inst.isComplete())
             QSKIP("Open JTalk with a dictionary and a voice is not installed");
         QTemporaryDir dir;
-        QVERIFY(writeSjis(dir.filePath(QStringLiteral("1tp.csv")), {QStringLiteral("富岸です。,0,0")}));
-        QVERIFY(writeSjis(dir.filePath(QStringLiteral("yomi.csv")), {QStringLiteral("富岸,とんけし")}));
+        QVERIFY(writeSjis(dir.filePath(QStringLiteral("1tp.csv")), {QStringLiteral("母恋です。,0,0")}));
+        QVERIFY(writeSjis(dir.filePath(QStringLiteral("yomi.csv")), {QStringLiteral("母恋,ぼこい")}));
         QStringList log;
         FakeTapeHost host(log);
         FakeTapeSound sound(log);
@@ -79,7 +79,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!tape.TapeVoice()->isSpeaking(), 20000);
         QCOMPARE(played.size(), 1);
 
-        // The same samples as a synthesis of the kana, and not those of the written form.
+        // The same samples as a synthesis of the kana, and not those of the written form (which the
+        // dictionary reads ははこい).
         const OpenJTalkEngine direct(inst, std::make_unique<CaptureOutput>(played));
         const auto synthesis = [&](const QString& text) {
             const QString wav = dir.filePath(QStringLiteral("direct.wav"));
@@ -87,10 +88,10 @@ private Q_SLOTS:
                        ? OpenJTalkEngine::trimmed(AudioDecoder::decodeFile(wav)).samples
                        : std::vector<int16_t>();
         };
-        const std::vector<int16_t> kana = synthesis(QStringLiteral("とんけしです。"));
+        const std::vector<int16_t> kana = synthesis(QStringLiteral("ぼこいです。"));
         QVERIFY(!kana.empty());
         QVERIFY(played[0].samples == kana);
-        QVERIFY(played[0].samples != synthesis(QStringLiteral("富岸です。")));
+        QVERIFY(played[0].samples != synthesis(QStringLiteral("母恋です。")));
     }
 
     void nextAnnouncement_isHeardOnTheSpeechVoice()
