@@ -73,7 +73,7 @@ public:
     static constexpr int kLeadMs = 30;
     static constexpr int kTailMs = 60;
     /// Silence before each sentence after the first: the pause a speaker makes between sentences.
-    static constexpr int kSentencePauseMs = 350;
+    static constexpr int kSentencePauseMs = 230;
 
 protected:
     QString defaultVoice() const override;

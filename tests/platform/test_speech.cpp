@@ -439,8 +439,11 @@ private Q_SLOTS:
         // The voice at once, without open_jtalk's lead-in; the next sentence after a short pause.
         const double firstVoiced = firstAbove(output->played[0], kVoiced);
         QVERIFY2(firstVoiced >= 0 && firstVoiced < 0.1, qPrintable(QString::number(firstVoiced)));
-        QVERIFY(afterLastAbove(output->played[0], kVoiced) < 0.2);
-        const double pause = firstAbove(output->played[1], kVoiced);
+        const double tail = afterLastAbove(output->played[0], kVoiced);
+        QVERIFY(tail < 0.2);
+        // From the last voiced sample of one sentence to the first of the next, less the moment
+        // the engine takes to notice the end of the first.
+        const double pause = tail + firstAbove(output->played[1], kVoiced);
         QVERIFY2(pause >= 0.3 && pause < 0.5, qPrintable(QString::number(pause)));
         output->end();
         QTRY_VERIFY(!engine.isSpeaking());

@@ -48,6 +48,38 @@ bool writeSjis(const QString& path, const QStringList& lines)
     return true;
 }
 
+/// Interleaved float stereo as the disk driver wrote it.
+std::vector<float> written()
+{
+    QFile file(qEnvironmentVariable("SDL_DISKAUDIOFILE"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    std::vector<float> samples(std::size_t(bytes.size()) / sizeof(float));
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+    return samples;
+}
+
+/// The longest run of 10 ms windows below -40 dBFS between the first and the last sample above
+/// -34 dBFS, in seconds.
+double longestPause(const std::vector<float>& stereo)
+{
+    const auto voiced = [](float v) { return std::abs(v) > 0.02f; };
+    const auto first = std::find_if(stereo.begin(), stereo.end(), voiced) - stereo.begin();
+    const auto last = stereo.rend() - std::find_if(stereo.rbegin(), stereo.rend(), voiced);
+    constexpr qsizetype kWindow = Audio::kOutputRate / 100 * 2;
+    qsizetype run = 0;
+    qsizetype longest = 0;
+    for (qsizetype start = first; start + kWindow <= last; start += kWindow) {
+        double sum = 0;
+        for (qsizetype i = start; i < start + kWindow; ++i)
+            sum += double(stereo[std::size_t(i)]) * stereo[std::size_t(i)];
+        run = std::sqrt(sum / kWindow) < 0.01 ? run + kWindow : 0;
+        longest = std::max(longest, run);
+    }
+    return double(longest) / 2 / Audio::kOutputRate;
+}
+
 } // namespace
 
 class TapeAudioTest : public QObject
@@ -56,6 +88,30 @@ class TapeAudioTest : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void sentences_followEachOtherAfterAShortPause()
+    {
+        const OpenJTalkInstallation inst = OpenJTalkInstallation::find();
+        if (!inst.isComplete())
+            QSKIP("Open JTalk with a dictionary and a voice is not installed");
+        QTemporaryDir dir;
+        QVERIFY(writeSjis(dir.filePath(QStringLiteral("1tp.csv")),
+                          {QStringLiteral("発車します。ご注意ください。,0,0")}));
+        QStringList log;
+        FakeTapeHost host(log);
+        {
+            Media media;
+            mdlQ_Tape::Tape tape(host, media);
+            tape.InitTape();
+            QVERIFY(tape.TapeAvailable());
+            tape.LoadTapeData(dir.path() + QDir::separator(), QStringLiteral("1"));
+            tape.cmdTapeNext_Click();
+            QTRY_VERIFY_WITH_TIMEOUT(!tape.TapeVoice()->isSpeaking(), 30000);
+        }
+        // Open JTalk alone leaves about 1.1 s between two sentences of their own files.
+        const double pause = longestPause(written());
+        QVERIFY2(pause >= 0.3 && pause <= 0.5, qPrintable(QString::number(pause)));
+    }
 
     void readings_makeTheEngineSayTheKana()
     {
