@@ -89,6 +89,9 @@ public:
     void speak(const QString& text);
     /// As speak(), with other settings (the voice dialog's test button).
     virtual void speakWith(const QString& text, const VoiceSettings& settings) = 0;
+    /// Starts work on a text that speak() is about to be given (while a chime plays before it, say),
+    /// so that it is heard the sooner; nothing is heard yet, and what is being spoken goes on.
+    virtual void prepare(const QString& text) { Q_UNUSED(text) }
     /// Ends the synthesis and the playback.
     virtual void stop() = 0;
     /// True from speak() until the last sound of the text has been heard or stop() is called.

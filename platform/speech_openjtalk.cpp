@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace {
@@ -126,6 +127,7 @@ OpenJTalkEngine::OpenJTalkEngine(OpenJTalkInstallation installation, std::unique
 OpenJTalkEngine::~OpenJTalkEngine()
 {
     halt();
+    dropPrepared();
 }
 
 QString OpenJTalkEngine::engineName() const
@@ -248,10 +250,90 @@ void OpenJTalkEngine::speakWith(const QString& text, const VoiceSettings& settin
     if (m_pieces.isEmpty())
         return;
     m_active = effective(settings);
+    usePrepared();
     m_speaking = true;
     Q_EMIT speakingChanged(true);
     if (m_speaking) // a slot may have stopped it already
         advance();
+}
+
+void OpenJTalkEngine::prepare(const QString& text)
+{
+    dropPrepared();
+    if (!isAvailable())
+        return;
+    const QStringList parts = pieces(text);
+    if (parts.isEmpty())
+        return;
+    auto prepared = std::make_unique<Prepared>();
+    prepared->piece = parts.first();
+    prepared->settings = effective(settings());
+    prepared->wav = nextWavPath();
+    m_prepared = std::move(prepared);
+    m_prepared->process = startProcess(m_prepared->piece, m_prepared->settings, m_prepared->wav, [this](QProcess* process) {
+        connect(process, &QProcess::finished, this, [this, process](int exitCode, QProcess::ExitStatus status) {
+            if (m_prepared && m_prepared->process.get() == process)
+                onPreparedFinished(exitCode == 0 && status == QProcess::NormalExit);
+        });
+        connect(
+            process, &QProcess::errorOccurred, this,
+            [this, process](QProcess::ProcessError error) {
+                if (error == QProcess::FailedToStart && m_prepared && m_prepared->process.get() == process)
+                    onPreparedFinished(false);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void OpenJTalkEngine::onPreparedFinished(bool succeeded)
+{
+    Prepared& prepared = *m_prepared;
+    disconnect(prepared.process.get(), nullptr, this, nullptr);
+    prepared.process.release()->deleteLater();
+    if (succeeded && QFileInfo(prepared.wav).size() > kWavHeaderBytes)
+        prepared.pcm = trimmed(AudioDecoder::decodeFile(prepared.wav));
+    removeFile(std::exchange(prepared.wav, QString()));
+}
+
+void OpenJTalkEngine::usePrepared()
+{
+    std::unique_ptr<Prepared> prepared = std::move(m_prepared);
+    if (!prepared)
+        return;
+    // A run that failed to start has nothing to give.
+    const bool failed = prepared->process && prepared->process->state() == QProcess::NotRunning;
+    if (failed || prepared->piece != m_pieces.first() || prepared->settings != m_active) {
+        m_prepared = std::move(prepared);
+        dropPrepared();
+        return;
+    }
+    m_processPiece = 0;
+    m_nextPiece = 1;
+    if (!prepared->process) {
+        // Synthesised already: heard at once.
+        if (!prepared->pcm.isEmpty())
+            m_ready.append(std::move(prepared->pcm));
+        return;
+    }
+    // Still synthesising: it goes on as the text's first piece.
+    disconnect(prepared->process.get(), nullptr, this, nullptr);
+    m_process = std::move(prepared->process);
+    m_processWav = prepared->wav;
+    watch(m_process.get());
+    m_watchdog.start(kSynthesisTimeoutMs);
+}
+
+void OpenJTalkEngine::dropPrepared()
+{
+    if (!m_prepared)
+        return;
+    if (m_prepared->process) {
+        disconnect(m_prepared->process.get(), nullptr, this, nullptr);
+        m_prepared->process->kill();
+        m_prepared->process->waitForFinished(2000);
+    }
+    removeFile(m_prepared->wav);
+    m_prepared.reset();
 }
 
 void OpenJTalkEngine::stop()
@@ -313,11 +395,33 @@ void OpenJTalkEngine::startNextSynthesis()
         return;
     m_processPiece = m_nextPiece;
     const QString text = m_pieces.at(m_nextPiece++);
-    m_processWav = m_tempDir->filePath(QStringLiteral("speech-%1.wav").arg(++m_fileCounter));
-    m_process = std::make_unique<QProcess>();
-    QProcess* process = m_process.get();
+    m_processWav = nextWavPath();
+    m_process = startProcess(text, m_active, m_processWav, [this](QProcess* process) { watch(process); });
+    m_watchdog.start(kSynthesisTimeoutMs);
+}
+
+QString OpenJTalkEngine::nextWavPath()
+{
+    return m_tempDir->filePath(QStringLiteral("speech-%1.wav").arg(++m_fileCounter));
+}
+
+std::unique_ptr<QProcess> OpenJTalkEngine::startProcess(const QString& piece, const VoiceSettings& settings,
+                                                        const QString& wavPath,
+                                                        const std::function<void(QProcess*)>& connectFirst)
+{
+    auto process = std::make_unique<QProcess>();
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
+    // Before the start: a failed start is reported from inside it.
+    connectFirst(process.get());
+    process->start(m_installation.program, arguments(settings, wavPath));
+    process->write(piece.toUtf8() + '\n');
+    process->closeWriteChannel();
+    return process;
+}
+
+void OpenJTalkEngine::watch(QProcess* process)
+{
     // The serial drops a late report of a process that stop() has already done away with.
     const quint64 serial = ++m_processSerial;
     connect(process, &QProcess::finished, this, [this, serial](int exitCode, QProcess::ExitStatus status) {
@@ -333,10 +437,6 @@ void OpenJTalkEngine::startNextSynthesis()
                 onSynthesisFinished(false);
         },
         Qt::QueuedConnection);
-    process->start(m_installation.program, arguments(m_active, m_processWav));
-    process->write(text.toUtf8() + '\n');
-    process->closeWriteChannel();
-    m_watchdog.start(kSynthesisTimeoutMs);
 }
 
 void OpenJTalkEngine::onSynthesisFinished(bool succeeded)

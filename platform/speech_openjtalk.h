@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QProcess;
@@ -45,6 +46,9 @@ public:
     bool isAvailable() const override;
     QList<VoiceInfo> voices() const override;
     void speakWith(const QString& text, const VoiceSettings& settings) override;
+    /// Synthesises the text's first sentence with the engine's settings, for a speak() of the same
+    /// text to play at once.
+    void prepare(const QString& text) override;
     void stop() override;
     bool isSpeaking() const override { return m_speaking; }
 
@@ -84,6 +88,17 @@ private:
     /// Plays the next ready piece, starts the next synthesis, and ends speaking when all is heard.
     void advance();
     void startNextSynthesis();
+    /// An open_jtalk run of one piece into `wavPath`; `connectFirst` connects to it before it starts.
+    std::unique_ptr<QProcess> startProcess(const QString& piece, const VoiceSettings& settings,
+                                           const QString& wavPath,
+                                           const std::function<void(QProcess*)>& connectFirst);
+    /// Reports the end of m_process to onSynthesisFinished().
+    void watch(QProcess* process);
+    /// Takes the prepared first sentence when it is the one of the text now being spoken.
+    void usePrepared();
+    void onPreparedFinished(bool succeeded);
+    void dropPrepared();
+    QString nextWavPath();
     void onSynthesisFinished(bool succeeded);
     void pollPlayback();
     static void removeFile(const QString& path);
@@ -101,6 +116,15 @@ private:
     qsizetype m_processPiece = 0;
     QList<PcmBuffer> m_ready;
     bool m_playing = false;
+    struct Prepared
+    {
+        QString piece;
+        VoiceSettings settings;
+        std::unique_ptr<QProcess> process; ///< null once it has finished
+        QString wav;
+        PcmBuffer pcm;
+    };
+    std::unique_ptr<Prepared> m_prepared;
     QTimer m_pollTimer;
     QTimer m_watchdog;
     quint64 m_fileCounter = 0;

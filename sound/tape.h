@@ -131,6 +131,8 @@ private:
     /// The failure path of the load.
     void loadFailed();
     void playChime(const QString& chime, const QString& channel);
+    /// The words of entry `index` (1 … TapeCount) as the engine is to say them.
+    QString spokenText(int32_t index) const;
     /// txtSelectSound(4 … 6) for selectors 1 … 3; false for any other selector.
     bool flaggedChime(int16_t selector, QString& chime) const;
 

@@ -452,6 +452,40 @@ private Q_SLOTS:
         QVERIFY(QDir(engine.temporaryFolder()).entryList(QDir::Files).isEmpty());
     }
 
+    void openJTalk_preparedSentence_isPlayedAtOnce()
+    {
+        const OpenJTalkInstallation inst = OpenJTalkInstallation::find();
+        if (!inst.isComplete())
+            QSKIP("Open JTalk with a dictionary and a voice is not installed");
+        auto out = std::make_unique<FakeOutput>();
+        FakeOutput* output = out.get();
+        OpenJTalkEngine engine(inst, std::move(out));
+        const QString text = QStringLiteral("次は、市役所前です。お降りの方は、お知らせください。");
+        engine.prepare(text);
+        QVERIFY(output->played.isEmpty()); // nothing heard yet
+        QTest::qWait(1500);                // long enough for the sentence's synthesis
+        QVERIFY(output->played.isEmpty());
+        engine.speak(text);
+        QCOMPARE(output->played.size(), 1); // from speak() itself
+        QVERIFY(output->playedInfo[0].rms > 300);
+        output->end();
+        QTRY_COMPARE_WITH_TIMEOUT(output->played.size(), 2, 20000);
+        output->end();
+        QTRY_VERIFY(!engine.isSpeaking());
+        QVERIFY(QDir(engine.temporaryFolder()).entryList(QDir::Files).isEmpty());
+
+        // Another text: the prepared sentence is not used.
+        engine.prepare(QStringLiteral("発車します。"));
+        QTest::qWait(1000);
+        engine.speak(QStringLiteral("あ"));
+        QCOMPARE(output->played.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(output->played.size(), 3, 20000);
+        QVERIFY(output->playedInfo[2].seconds < 1.0);
+        output->end();
+        QTRY_VERIFY(!engine.isSpeaking());
+        QVERIFY(QDir(engine.temporaryFolder()).entryList(QDir::Files).isEmpty());
+    }
+
     void openJTalk_stopEndsSynthesisAndPlayback_data()
     {
         QTest::addColumn<bool>("duringPlayback");

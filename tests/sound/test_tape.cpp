@@ -426,6 +426,51 @@ private Q_SLOTS:
         QCOMPARE(rig.log.filter(QStringLiteral("speak(")), QStringList{QStringLiteral("speak(次は、富岸です。)")});
     }
 
+    void synchronousChime_letsTheEngineWorkOnTheWordsMeanwhile_data()
+    {
+        QTest::addColumn<bool>("syncChime");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<QStringList>("expected");
+        const QString words = QStringLiteral("次は、ぼこいです。");
+        QTest::newRow("forward, synchronous")
+            << true << true
+            << QStringList{QStringLiteral("prepare(%1)").arg(words), QStringLiteral("PlaySnd(chime2.wav,S3,-1,0)"),
+                           QStringLiteral("stop"), QStringLiteral("speak(%1)").arg(words)};
+        QTest::newRow("back, synchronous")
+            << true << false
+            << QStringList{QStringLiteral("prepare(%1)").arg(words), QStringLiteral("PlaySnd(chime2.wav,S2,-1,0)"),
+                           QStringLiteral("stop"), QStringLiteral("speak(%1)").arg(words)};
+        QTest::newRow("forward, with the chime under the words")
+            << false << true
+            << QStringList{QStringLiteral("PlaySnd(chime2.wav,S3,0,0)"), QStringLiteral("stop"),
+                           QStringLiteral("speak(%1)").arg(words)};
+    }
+
+    void synchronousChime_letsTheEngineWorkOnTheWordsMeanwhile()
+    {
+        QFETCH(bool, syncChime);
+        QFETCH(bool, forward);
+        QTemporaryDir dir;
+        QVERIFY(writeTape(dir.path(), QStringLiteral("1tp.csv"),
+                          {QStringLiteral("次は、母恋です。,0,2"), QStringLiteral("次は、母恋です。,0,2")}));
+        QVERIFY(writeTape(dir.path(), QStringLiteral("yomi.csv"), {QStringLiteral("母恋,ぼこい")}));
+        Rig rig;
+        rig.host.syncChime = syncChime;
+        rig.tape.InitTape();
+        rig.fakeEngine->logPrepare = true;
+        rig.tape.LoadTapeData(folderOf(dir), QStringLiteral("1"));
+        if (!forward) {
+            rig.tape.cmdTapeNext_Click();
+            rig.tape.cmdTapeNext_Click();
+        }
+        rig.log.clear();
+        if (forward)
+            rig.tape.cmdTapeNext_Click();
+        else
+            rig.tape.cmdTapeBack_Click();
+        QTEST(rig.log, "expected");
+    }
+
     void stopAndRelease_reachTheEngine()
     {
         QTemporaryDir dir;
