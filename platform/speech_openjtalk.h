@@ -74,7 +74,7 @@ public:
     /// ending is lost. Silence alone gives an empty buffer.
     static PcmBuffer trimmed(const PcmBuffer& pcm);
     static constexpr float kTrimLevel = 0.01f; ///< -40 dBFS
-    static constexpr int kLeadMs = 30;
+    static constexpr int kLeadMs = 10;
     static constexpr int kTailMs = 60;
     /// Silence before each sentence after the first: the pause a speaker makes between sentences.
     static constexpr int kSentencePauseMs = 230;
