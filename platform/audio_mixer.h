@@ -85,7 +85,8 @@ private:
         quint64 serial = 0;
     };
     /// Drops what the voice held; the stream learns that it will not be read any more.
-    static void release(Voice& voice, std::shared_ptr<const PcmBuffer>& oldPcm, std::shared_ptr<AudioStream>& oldStream);
+    static void release(Voice& voice, std::shared_ptr<const PcmBuffer>& oldPcm,
+                        std::shared_ptr<AudioStream>& oldStream);
     bool mixStream(Voice& voice, float* out, int frames);
     void limit(float* out, int frames);
 

@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -270,19 +270,20 @@ void OpenJTalkEngine::prepare(const QString& text)
     prepared->settings = effective(settings());
     prepared->wav = nextWavPath();
     m_prepared = std::move(prepared);
-    m_prepared->process = startProcess(m_prepared->piece, m_prepared->settings, m_prepared->wav, [this](QProcess* process) {
-        connect(process, &QProcess::finished, this, [this, process](int exitCode, QProcess::ExitStatus status) {
-            if (m_prepared && m_prepared->process.get() == process)
-                onPreparedFinished(exitCode == 0 && status == QProcess::NormalExit);
+    m_prepared->process =
+        startProcess(m_prepared->piece, m_prepared->settings, m_prepared->wav, [this](QProcess* process) {
+            connect(process, &QProcess::finished, this, [this, process](int exitCode, QProcess::ExitStatus status) {
+                if (m_prepared && m_prepared->process.get() == process)
+                    onPreparedFinished(exitCode == 0 && status == QProcess::NormalExit);
+            });
+            connect(
+                process, &QProcess::errorOccurred, this,
+                [this, process](QProcess::ProcessError error) {
+                    if (error == QProcess::FailedToStart && m_prepared && m_prepared->process.get() == process)
+                        onPreparedFinished(false);
+                },
+                Qt::QueuedConnection);
         });
-        connect(
-            process, &QProcess::errorOccurred, this,
-            [this, process](QProcess::ProcessError error) {
-                if (error == QProcess::FailedToStart && m_prepared && m_prepared->process.get() == process)
-                    onPreparedFinished(false);
-            },
-            Qt::QueuedConnection);
-    });
 }
 
 void OpenJTalkEngine::onPreparedFinished(bool succeeded)
@@ -453,7 +454,8 @@ void OpenJTalkEngine::onSynthesisFinished(bool succeeded)
         if (!pcm.isEmpty()) {
             if (m_processPiece > 0) {
                 PcmBuffer paused;
-                paused.samples.assign(std::size_t(Audio::kOutputRate) * kSentencePauseMs / 1000 * Audio::kOutputChannels, 0);
+                paused.samples.assign(
+                    std::size_t(Audio::kOutputRate) * kSentencePauseMs / 1000 * Audio::kOutputChannels, 0);
                 paused.samples.insert(paused.samples.end(), pcm.samples.begin(), pcm.samples.end());
                 pcm = std::move(paused);
             }

@@ -89,8 +89,7 @@ private:
     void advance();
     void startNextSynthesis();
     /// An open_jtalk run of one piece into `wavPath`; `connectFirst` connects to it before it starts.
-    std::unique_ptr<QProcess> startProcess(const QString& piece, const VoiceSettings& settings,
-                                           const QString& wavPath,
+    std::unique_ptr<QProcess> startProcess(const QString& piece, const VoiceSettings& settings, const QString& wavPath,
                                            const std::function<void(QProcess*)>& connectFirst);
     /// Reports the end of m_process to onSynthesisFinished().
     void watch(QProcess* process);

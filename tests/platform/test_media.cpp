@@ -45,7 +45,6 @@ PcmBuffer constantPcm(int16_t value, double seconds)
     return pcm;
 }
 
-
 /// An organ chord held for `seconds` in notes of half a second: sound all the way, no decay.
 QByteArray organMidi(double seconds)
 {
@@ -197,9 +196,8 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 5, 20000);
         }
         const std::vector<float> out = writtenLeft();
-        const float peak = std::abs(*std::max_element(out.begin(), out.end(), [](float a, float b) {
-            return std::abs(a) < std::abs(b);
-        }));
+        const float peak = std::abs(
+            *std::max_element(out.begin(), out.end(), [](float a, float b) { return std::abs(a) < std::abs(b); }));
         // Up to 2.8 summed: turned down, still loud, never at full scale.
         QVERIFY2(peak <= AudioMixer::kLimitLevel && peak > 0.8f, qPrintable(QString::number(peak)));
     }
@@ -302,7 +300,8 @@ private Q_SLOTS:
     void waitingPlay_returnsAfterTheEnd_whileTimersRunAndInputWaits()
     {
         QFETCH(bool, midi);
-        const QString half = m_dir.filePath(midi ? QStringLiteral("half second.mid") : QStringLiteral("half second.wav"));
+        const QString half =
+            m_dir.filePath(midi ? QStringLiteral("half second.mid") : QStringLiteral("half second.wav"));
         QVERIFY(writeFile(half, midi ? organMidi(0.5) : constantWav(0.25, 0.5, 48000)));
         struct Recorder : QObject
         {

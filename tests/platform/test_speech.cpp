@@ -271,10 +271,10 @@ private Q_SLOTS:
 
     void trimmed_cutsTheNearSilenceAroundTheVoice_data()
     {
-        QTest::addColumn<double>("leadSeconds");  // silence before the tone
-        QTest::addColumn<double>("toneSeconds");  // 0: silence only
-        QTest::addColumn<double>("tailSeconds");  // silence after it
-        QTest::addColumn<double>("noise");        // level of the "silence"
+        QTest::addColumn<double>("leadSeconds"); // silence before the tone
+        QTest::addColumn<double>("toneSeconds"); // 0: silence only
+        QTest::addColumn<double>("tailSeconds"); // silence after it
+        QTest::addColumn<double>("noise");       // level of the "silence"
         QTest::newRow("open_jtalk's shape") << 0.4 << 1.0 << 0.65 << 0.003;
         QTest::newRow("no silence at all") << 0.0 << 0.5 << 0.0 << 0.0;
         QTest::newRow("silence only") << 1.0 << 0.0 << 0.0 << 0.003;
@@ -290,7 +290,8 @@ private Q_SLOTS:
         std::vector<float> mono;
         const auto add = [&](double seconds, double level, bool tone) {
             for (int i = 0; i < int(seconds * rate); ++i)
-                mono.push_back(float(tone ? level * std::sin(2 * 3.14159265 * 220 * i / rate) : level * ((i % 2) ? 1 : -1)));
+                mono.push_back(
+                    float(tone ? level * std::sin(2 * 3.14159265 * 220 * i / rate) : level * ((i % 2) ? 1 : -1)));
         };
         add(leadSeconds, noise, false);
         add(toneSeconds, 0.3, true);
@@ -303,7 +304,8 @@ private Q_SLOTS:
         const double lead = std::min(leadSeconds, OpenJTalkEngine::kLeadMs / 1000.0);
         const double tail = std::min(tailSeconds, OpenJTalkEngine::kTailMs / 1000.0);
         QVERIFY2(std::abs(firstAbove(out, 0.1) - lead) < 0.002, qPrintable(QString::number(firstAbove(out, 0.1))));
-        QVERIFY2(std::abs(afterLastAbove(out, 0.1) - tail) < 0.002, qPrintable(QString::number(afterLastAbove(out, 0.1))));
+        QVERIFY2(std::abs(afterLastAbove(out, 0.1) - tail) < 0.002,
+                 qPrintable(QString::number(afterLastAbove(out, 0.1))));
         QVERIFY(std::abs(double(out.frames()) / rate - (lead + toneSeconds + tail)) < 0.003);
     }
 

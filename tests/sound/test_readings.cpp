@@ -41,8 +41,8 @@ private Q_SLOTS:
         const Pair tonkeshi{QStringLiteral("富岸"), QStringLiteral("とんけし")};
         const Pair bokoi{QStringLiteral("母恋"), QStringLiteral("ぼこい")};
         QTest::newRow("code page 932, CR LF")
-            << sjisLines({QStringLiteral("富岸,とんけし"), QStringLiteral("母恋,ぼこい")}) << QList<Pair>{tonkeshi, bokoi}
-            << QList<int>{};
+            << sjisLines({QStringLiteral("富岸,とんけし"), QStringLiteral("母恋,ぼこい")})
+            << QList<Pair>{tonkeshi, bokoi} << QList<int>{};
         QTest::newRow("UTF-8 after a byte-order mark, LF")
             << kBom + QStringLiteral("富岸,とんけし\n母恋,ぼこい\n").toUtf8() << QList<Pair>{tonkeshi, bokoi}
             << QList<int>{};
@@ -72,7 +72,7 @@ private Q_SLOTS:
                           QStringLiteral("小橋内,小橋内"),          // 7 not kana
                           QStringLiteral("\"小橋内\"x,おはしない"), // 8 text after the quote
                           QStringLiteral("母恋,ぼこい")})           // 9
-                   + QByteArray("\x82\xA0\xFF,\x82\xA0\r\n") // 10 a byte that does not decode
+                   + QByteArray("\x82\xA0\xFF,\x82\xA0\r\n")        // 10 a byte that does not decode
             << QList<Pair>{tonkeshi, bokoi} << QList<int>{2, 3, 4, 5, 6, 7, 8, 10};
         QTest::newRow("binary garbage") << QByteArray("\x00\x01\x02,\xFF\xFE\n\x89\x50\x4E\x47", 12) << QList<Pair>{}
                                         << QList<int>{1, 2};
@@ -115,8 +115,8 @@ private Q_SLOTS:
             << QList<Pair>{{QStringLiteral("富岸"), QStringLiteral("とんけし")},
                            {QStringLiteral("富岸"), QStringLiteral("ふぎし")}}
             << QStringLiteral("富岸") << QStringLiteral("とんけし");
-        QTest::newRow("characters outside the BMP pass") << place << QStringLiteral("😀富岸😀")
-                                                          << QStringLiteral("😀とんけし😀");
+        QTest::newRow("characters outside the BMP pass")
+            << place << QStringLiteral("😀富岸😀") << QStringLiteral("😀とんけし😀");
         QTest::newRow("no readings") << QList<Pair>{} << QStringLiteral("富岸") << QStringLiteral("富岸");
     }
 

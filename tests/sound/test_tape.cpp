@@ -404,9 +404,10 @@ private Q_SLOTS:
         QTemporaryDir other;
         const QStringList announcements{QStringLiteral("次は、富岸です。,0,0"), QStringLiteral("母恋、小橋内。,0,0")};
         QVERIFY(writeTape(dir.path(), QStringLiteral("1tp.csv"), announcements));
-        QVERIFY(writeTape(dir.path(), QStringLiteral("yomi.csv"),
-                          {QStringLiteral("# 表記,よみ"), QStringLiteral("富岸,とんけし"), QStringLiteral("母恋,ぼこい"),
-                           QStringLiteral("小橋内,おはしない"), QStringLiteral("小橋,こばし")}));
+        QVERIFY(
+            writeTape(dir.path(), QStringLiteral("yomi.csv"),
+                      {QStringLiteral("# 表記,よみ"), QStringLiteral("富岸,とんけし"), QStringLiteral("母恋,ぼこい"),
+                       QStringLiteral("小橋内,おはしない"), QStringLiteral("小橋,こばし")}));
         QVERIFY(writeTape(other.path(), QStringLiteral("1tp.csv"), announcements));
         Rig rig;
         rig.tape.InitTape();
@@ -414,7 +415,8 @@ private Q_SLOTS:
         rig.tape.SpeakTape(1);
         rig.tape.SpeakTape(2);
         QCOMPARE(rig.log.filter(QStringLiteral("speak(")),
-                 QStringList({QStringLiteral("speak(次は、とんけしです。)"), QStringLiteral("speak(ぼこい、おはしない。)")}));
+                 QStringList(
+                     {QStringLiteral("speak(次は、とんけしです。)"), QStringLiteral("speak(ぼこい、おはしない。)")}));
         // The table keeps the words as the file has them.
         QCOMPARE(rig.tape.GetTapeCount(), 2);
 

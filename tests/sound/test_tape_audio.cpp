@@ -95,8 +95,8 @@ private Q_SLOTS:
         if (!inst.isComplete())
             QSKIP("Open JTalk with a dictionary and a voice is not installed");
         QTemporaryDir dir;
-        QVERIFY(writeSjis(dir.filePath(QStringLiteral("1tp.csv")),
-                          {QStringLiteral("発車します。ご注意ください。,0,0")}));
+        QVERIFY(
+            writeSjis(dir.filePath(QStringLiteral("1tp.csv")), {QStringLiteral("発車します。ご注意ください。,0,0")}));
         QStringList log;
         FakeTapeHost host(log);
         {
