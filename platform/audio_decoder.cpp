@@ -3,8 +3,9 @@
 // audio stream (which needs no audio device).
 #include "platform/audio_decoder.h"
 
+#include "platform/safe_file.h"
+
 #include <QFile>
-#include <QFileInfo>
 
 #include <SDL.h>
 #include <sndfile.h>
@@ -182,11 +183,8 @@ namespace AudioDecoder {
 PcmBuffer decodeFile(const QString& path)
 {
     // Only a regular file: opening a FIFO or a device could block or never end.
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!SafeFile::openRegularFile(file, path))
         return {};
 
     SF_VIRTUAL_IO io{vioLength, vioSeek, vioRead, vioWrite, vioTell};
