@@ -178,6 +178,7 @@ Info inspect(QByteArrayView smf)
     quint64 sequenceStart = 0; // format 2: the patterns follow each other
     qint64 pos = 8 + qint64(headerLength);
     int found = 0;
+    bool hasNotes = false;
     while (found < tracks) {
         if (smf.size() - pos < 8)
             return info;
@@ -191,7 +192,7 @@ Info inspect(QByteArrayView smf)
             const Track t = readTrack(smf.sliced(pos, length), format == 2 ? own : tempos);
             if (!t.ok)
                 return info;
-            info.hasNotes = info.hasNotes || t.hasNotes;
+            hasNotes = hasNotes || t.hasNotes;
             if (format == 2) {
                 for (const auto& [tick, tempo] : own)
                     tempos[sequenceStart + tick] = tempo;
@@ -205,6 +206,7 @@ Info inspect(QByteArrayView smf)
         pos += length;
     }
     info.valid = true;
+    info.hasNotes = hasNotes;
     info.lengthMs = ticksToMs(endTick, division, tempos);
     return info;
 }
