@@ -137,6 +137,26 @@ ParseResult parse(QByteArrayView bytes)
     return result;
 }
 
+QByteArray serialize(const QList<Pair>& pairs, Encoding encoding)
+{
+    const auto field = [](const QString& text, bool isFirst) -> QString {
+        const bool quote = text.contains(u',') || text.contains(u'"') || text.startsWith(u' ') ||
+                           text.startsWith(u'\t') || text.endsWith(u' ') || text.endsWith(u'\t') ||
+                           (isFirst && text.startsWith(u'#'));
+        if (!quote)
+            return text;
+        QString quoted = text;
+        quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+        return QStringLiteral("\"") + quoted + QStringLiteral("\"");
+    };
+    QString text;
+    for (const Pair& pair : pairs)
+        text += field(pair.written, true) + u',' + field(pair.reading, false) + QStringLiteral("\r\n");
+    if (encoding == Encoding::Utf8WithBom)
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    return Sjis::encode(text);
+}
+
 Table::Table(const QList<Pair>& pairs)
 {
     for (const Pair& pair : pairs) {

@@ -6,6 +6,7 @@
 // synthesis every spoken text is rewritten by it.
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
 #include <QList>
@@ -36,6 +37,19 @@ inline constexpr qint64 kMaxFileBytes = qint64(4) * 1024 * 1024;
 /// quote, not exactly two fields, an empty field, a byte that does not decode, a reading that is
 /// not all kana) is skipped and the rest kept. Spaces and tabs around a field are dropped.
 ParseResult parse(QByteArrayView bytes);
+
+/// How serialize() writes a file: code page 932 like the announcement files, or UTF-8 after a
+/// byte-order mark (for names that code page 932 cannot hold).
+enum class Encoding
+{
+    Cp932,
+    Utf8WithBom
+};
+
+/// A readings file that parse() reads back as `pairs`: one line a pair, CR LF, a field in double
+/// quotes where it holds a comma, a quote or blanks at its ends, or a written form starting with
+/// "#". In code page 932 a character it cannot hold becomes "?", as the text unit encodes it.
+QByteArray serialize(const QList<Pair>& pairs, Encoding encoding = Encoding::Cp932);
 
 /// Hiragana and katakana, with the prolonged sound mark "ー" and the middle dot "・"; nothing else.
 bool isKana(QStringView text);

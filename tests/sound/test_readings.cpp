@@ -87,6 +87,28 @@ private Q_SLOTS:
         QTEST(result.skippedLines, "skipped");
     }
 
+    void serialize_isReadBackAsWritten_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::newRow("code page 932") << int(Readings::Encoding::Cp932);
+        QTest::newRow("UTF-8") << int(Readings::Encoding::Utf8WithBom);
+    }
+
+    void serialize_isReadBackAsWritten()
+    {
+        QFETCH(int, encoding);
+        const QList<Pair> pairs{{QStringLiteral("富岸"), QStringLiteral("とんけし")},
+                                {QStringLiteral("東町,西口"), QStringLiteral("ひがしまちにしぐち")},
+                                {QStringLiteral("\"母恋\""), QStringLiteral("ぼこい")},
+                                {QStringLiteral("#1 乗り場"), QStringLiteral("いちばんのりば")},
+                                {QStringLiteral(" 空白 "), QStringLiteral("くうはく")}};
+        const QByteArray bytes = Readings::serialize(pairs, Readings::Encoding(encoding));
+        QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), encoding == int(Readings::Encoding::Utf8WithBom));
+        const Readings::ParseResult back = Readings::parse(bytes);
+        QCOMPARE(back.pairs, pairs);
+        QCOMPARE(back.skippedLines, QList<int>{});
+    }
+
     void rewrite_onePassLongestFirst_data()
     {
         QTest::addColumn<QList<Pair>>("pairs");
