@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kBlockFrames = 512;
 // Samples made ahead of the reader: enough to ride out a busy moment, little enough to hold.
-constexpr int kRingFrames = 16384;
+constexpr int kRingFrames = 32768; // 0.74 s
 // Blocks one stream gets at a time, so that a second stream never waits long for the first.
 constexpr int kBlocksPerTurn = 8;
 // After the last event, notes release and the reverb dies away; render until the output is quiet.

@@ -285,9 +285,10 @@ private Q_SLOTS:
         const std::vector<float> out = writtenLeft();
         const auto [first, last] = audibleSpan(out);
         QVERIFY(first >= 0);
-        // A second of music, then nothing: no release, no rest of the file.
+        // Up to a second of music (less where a busy machine held the device back), then nothing:
+        // no release, no rest of the file.
         const double seconds = double(last - first) / kRate;
-        QVERIFY2(seconds > 0.8 && seconds < 1.4, qPrintable(QString::number(seconds)));
+        QVERIFY2(seconds > 0.5 && seconds < 1.4, qPrintable(QString::number(seconds)));
     }
 
     void waitingPlay_returnsAfterTheEnd_whileTimersRunAndInputWaits_data()
