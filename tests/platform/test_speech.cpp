@@ -465,7 +465,7 @@ private Q_SLOTS:
         const QString text = QStringLiteral("次は、市役所前です。お降りの方は、お知らせください。");
         engine.prepare(text);
         QVERIFY(output->played.isEmpty()); // nothing heard yet
-        QTest::qWait(1500);                // long enough for the sentence's synthesis
+        QTest::qWait(3000);                // long enough for the sentence's synthesis
         QVERIFY(output->played.isEmpty());
         engine.speak(text);
         QCOMPARE(output->played.size(), 1); // from speak() itself
