@@ -224,6 +224,18 @@ private Q_SLOTS:
                  qPrintable(QString::number(longestQuiet(out, first, first + 39 * kRate / 10))));
     }
 
+    void prepare_loadsTheSoundFontInTheBackground()
+    {
+        Media media;
+        media.prepare(MediaType::WaveAudio); // nothing to get ready for WAV
+        QVERIFY(!media.isSoundFontLoaded());
+        media.prepare(MediaType::Sequencer);
+        QTRY_VERIFY(media.isSoundFontLoaded());
+        Media silent(AudioBackend::None);
+        silent.prepare(MediaType::Sequencer);
+        QVERIFY(!silent.isSoundFontLoaded());
+    }
+
     void midi_playedAgain_startsFromItsBeginning()
     {
         const QString midi = m_dir.filePath(QStringLiteral("organ 1s.mid"));
