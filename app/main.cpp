@@ -19,6 +19,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+// In a sanitizer build the program looks for leaks itself before it ends (see the end of main).
+#if defined(__SANITIZE_ADDRESS__)
+#define KARIO_LEAK_CHECK
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KARIO_LEAK_CHECK
+#endif
+#endif
+#ifdef KARIO_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 void print(std::FILE* stream, const QString& text)
@@ -112,5 +124,10 @@ int main(int argc, char* argv[])
     // and the windows are gone. Closing the audio device and freeing the synthesiser's sound font
     // waits on the audio thread for nothing the system does not do at once when the process ends.
     std::fflush(nullptr);
+#ifdef KARIO_LEAK_CHECK
+    // _Exit skips the sanitizer's own check at exit; the program's leaks are looked for here, with
+    // what is left to the system still held.
+    __lsan_do_leak_check();
+#endif
     std::_Exit(code);
 }
