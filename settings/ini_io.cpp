@@ -6,6 +6,7 @@
 #include "controls/degit.h"
 #include "platform/message_box.h"
 #include "platform/safe_file.h"
+#include "platform/twips.h"
 #include "settings/options.h"
 
 #include <QAbstractButton>
@@ -18,7 +19,6 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 
-#include <cmath>
 #include <exception>
 #include <limits>
 
@@ -36,17 +36,6 @@ int16_t checkValue(bool ticked)
 int16_t optionValue(bool selected)
 {
     return selected ? -1 : 0;
-}
-
-int32_t toTwips(int pixels)
-{
-    return static_cast<int32_t>(pixels) * 15;
-}
-
-int fromTwips(int32_t twips)
-{
-    // Half a pixel rounds to the even neighbour, as the window positions are rounded elsewhere.
-    return static_cast<int>(std::nearbyint(static_cast<double>(twips) / 15.0));
 }
 
 /// Writes the fields that were read into controls, each at most once; a control that refuses a
@@ -232,8 +221,8 @@ void GetOptionInfo(const Targets& targets, Settings& s)
 void GetCtrlDataInfo(const Targets& targets, Settings& s)
 {
     auto& cd = s.ctrlData;
-    cd.CtlLeft = toTwips(targets.frmCtl->pos().x());
-    cd.CtlTop = toTwips(targets.frmCtl->pos().y());
+    cd.CtlLeft = Twips::fromPixels(targets.frmCtl->pos().x());
+    cd.CtlTop = Twips::fromPixels(targets.frmCtl->pos().y());
     cd.ScrollSpeed = targets.HScroll1[0]->value();
     cd.ScrollWait = targets.HScroll1[1]->value();
     cd.EntryMode = targets.EntryMode();
@@ -378,9 +367,9 @@ void SetCtrlDataInfo(const Targets& targets, const Settings& s, const SettingsFi
     QWidget& panel = *targets.frmCtl;
 
     if (r.usable(Field::CtlLeft))
-        panel.move(fromTwips(cd.CtlLeft), panel.pos().y());
+        panel.move(Twips::toPixels(cd.CtlLeft), panel.pos().y());
     if (r.usable(Field::CtlTop))
-        panel.move(panel.pos().x(), fromTwips(cd.CtlTop));
+        panel.move(panel.pos().x(), Twips::toPixels(cd.CtlTop));
     // Each slider's change handler passes both values on to the stop-name control.
     restoreSlider(r, Field::ScrollSpeed, targets.HScroll1[0], cd.ScrollSpeed);
     restoreSlider(r, Field::ScrollWait, targets.HScroll1[1], cd.ScrollWait);

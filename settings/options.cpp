@@ -6,6 +6,7 @@
 #include "controls/degit.h"
 #include "platform/fonts.h"
 #include "platform/pickers.h"
+#include "platform/twips.h"
 #include "settings/options_layout.h"
 
 #include <QButtonGroup>
@@ -124,8 +125,7 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("オプション"));
     // A fixed dialog frame with a title and nothing else: no close, minimise or maximise button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(OptionLayout::twipsToPixels(OptionLayout::kDialogWidthTwips),
-                 OptionLayout::twipsToPixels(OptionLayout::kDialogHeightTwips));
+    setFixedSize(Twips::toPixels(OptionLayout::kDialogWidthTwips), Twips::toPixels(OptionLayout::kDialogHeightTwips));
     setFont(Fonts::font(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     QPalette pal = palette();
     const QColor back = OleColor::toQColor(OptionLayout::kBackColor);

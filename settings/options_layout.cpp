@@ -2,6 +2,8 @@
 // The table of the options dialog's controls.
 #include "settings/options_layout.h"
 
+#include "platform/twips.h"
+
 #include <array>
 
 namespace OptionLayout {
@@ -233,8 +235,8 @@ QString controlKey(QStringView name, int index)
 
 QRect pixelRect(const ControlSpec& spec)
 {
-    return QRect(twipsToPixels(spec.left), twipsToPixels(spec.top), twipsToPixels(spec.width),
-                 twipsToPixels(spec.height));
+    return QRect(Twips::toPixels(spec.left), Twips::toPixels(spec.top), Twips::toPixels(spec.width),
+                 Twips::toPixels(spec.height));
 }
 
 } // namespace OptionLayout

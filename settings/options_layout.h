@@ -58,12 +58,6 @@ std::span<const ControlSpec> controls();
 /// "Check3(4)", or the bare name for a control outside an array; also its object name.
 QString controlKey(QStringView name, int index);
 
-/// Twips to pixels at 15 twips a pixel, rounded.
-constexpr int twipsToPixels(int twips)
-{
-    return (twips + 7) / 15;
-}
-
 /// The control's place in pixels inside its container (15 twips a pixel).
 QRect pixelRect(const ControlSpec& spec);
 

@@ -328,6 +328,28 @@ private Q_SLOTS:
         QCOMPARE(int(chimei.ScrollStartWait()), app.ctl().HScroll1(1).value());
     }
 
+    void frames_standAtTheirDesignedPlaces_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        // Twips ÷ 15 to the nearest pixel: the entry frames start 60 twips above the window's top.
+        QTest::newRow("Frame1(0)") << QStringLiteral("Frame1(0)") << QRect(2, -4, 133, 175);
+        QTest::newRow("Frame1(1)") << QStringLiteral("Frame1(1)") << QRect(2, -4, 133, 175);
+        QTest::newRow("grpQ_Tape") << QStringLiteral("grpQ_Tape(0)") << QRect(139, 84, 86, 85);
+        QTest::newRow("Frame2") << QStringLiteral("Frame2(0)") << QRect(231, 4, 113, 48);
+        QTest::newRow("Frame6") << QStringLiteral("Frame6(0)") << QRect(230, 52, 115, 94);
+    }
+
+    void frames_standAtTheirDesignedPlaces()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        frmCtl ctl;
+        const auto* frame = ctl.findChild<PanelFrame*>(name, Qt::FindDirectChildrenOnly);
+        QVERIFY(frame);
+        QCOMPARE(frame->geometry(), place);
+    }
+
     void frameDoubleClick_switchesTheEntry()
     {
         App app;
