@@ -452,19 +452,19 @@ void AppWindows::start()
     Form1& form = m->form1;
     frmCtl& ctl = m->ctl;
 
-    // 1. No channel left open under our aliases from an earlier run.
+    // No channel left open under our aliases from an earlier run.
     mdlSndAPI::CloseAllSnd(m->media);
-    // 2 and 3. The fare digits at 0, the model's defaults, every option applied once. The options
+    // The fare digits at 0, the model's defaults, every option applied once. The options
     // dialog was loaded, hidden, with the windows.
     mdl905_000::ZeroFareDigits(form);
     mdl905_000::SetModelDefaults(form, m->displayOptions, [this] { SetProp(); });
 
-    // 5. The panel, its own load, on top.
+    // The panel, its own load, on top.
     ctl.Form_Load();
     ctl.show();
     ctl.raise();
 
-    // 6 and 7. The display at the screen's top-left, the panel at its bottom-right (the whole
+    // The display at the screen's top-left, the panel at its bottom-right (the whole
     // screen, not the work area).
     form.move(0, 0);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -473,11 +473,11 @@ void AppWindows::start()
         ctl.move(whole.x() + whole.width() - outer.width(), whole.y() + whole.height() - outer.height());
     }
 
-    // 8 and 9. The window's rectangular shape, then a repaint.
+    // The window's rectangular shape, then a repaint.
     form.SetWindowRgn();
     form.update();
 
-    // 10. The settings file, which overrides the places above.
+    // The settings file, which overrides the places above.
     if (m->settings != nullptr)
         m->settings->LoadIniFile();
 

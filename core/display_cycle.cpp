@@ -64,21 +64,21 @@ void DisplayCycle::DispData(int16_t n)
         return;
     const FareStop& stop = m_route.Table(n);
 
-    // 1. Fares from the starting section on; the cells before it keep what they show.
+    // Fares from the starting section on; the cells before it keep what they show.
     const bool lateNight = m_ports.panel.Check2();
     for (int i = std::max<int>(m_route.SectionNumber, 1); i <= kFareCells; ++i)
         m_ports.display.setDegitValue(i, lateNightFare(stop.Fare(i), lateNight));
 
-    // 2. Information numbers, written after the fares so that they override them.
+    // Information numbers, written after the fares so that they override them.
     writeInformationNumbers(n);
 
-    // 3 and 4. The ticket preview.
+    // The ticket preview.
     drawTicketPreview(n);
 
-    // 5. Paint the digits and the preview before the name (which may start scrolling).
+    // Paint the digits and the preview before the name (which may start scrolling).
     m_ports.host.processPendingEvents();
 
-    // 6. The stop name; the first record of the data never carries the lead-in.
+    // The stop name; the first record of the data never carries the lead-in.
     const auto mode = static_cast<int16_t>(m_ports.options.Combo6());
     if (n == 1) {
         m_ports.display.setTsugiwaMode(0);

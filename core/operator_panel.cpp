@@ -13,15 +13,14 @@
 #include "core/route_setting.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
+#include "platform/program_name.h"
 #include "platform/support_lib.h"
 #include "sound/tape.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDate>
-#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <QScrollBar>
@@ -432,15 +431,10 @@ void frmCtl::attach(const PanelLinks& links)
     m_links.emplace(links);
 }
 
-QString frmCtl::modelName()
-{
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-}
-
 QString frmCtl::versionText(int year)
 {
     const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("機種：") + modelName() + crlf + QStringLiteral("バージョン：") +
+    return QStringLiteral("機種：") + programName() + crlf + QStringLiteral("バージョン：") +
            QLatin1StringView(KARIO_VERSION) + QStringLiteral("  ServiceRelease 1") + crlf + crlf +
            QStringLiteral("配布：カリオ・シミュレータ・プロジェクト") + crlf +
            QStringLiteral("開発：カリオ・シミュレータ開発チーム 2024-") + QString::number(year) + crlf;
@@ -460,7 +454,7 @@ template <typename Work> void frmCtl::guarded(Work&& work)
 
 void frmCtl::Form_Load()
 {
-    m_links->form.setWindowTitle(QStringLiteral("カリオ - 型番:") + modelName());
+    m_links->form.setWindowTitle(QStringLiteral("カリオ - 型番:") + programName());
     const QRegion shape = keyRegion();
     for (PanelButton* key : m_commandButton1)
         key->setMask(shape);

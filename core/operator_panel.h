@@ -153,8 +153,6 @@ public:
 
     /// The version box's text for a year, each line ending in CR LF.
     static QString versionText(int year);
-    /// The executable's file name without its extension: the display model.
-    static QString modelName();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -71,19 +71,19 @@ void RouteSetting::enteredRoute(int index, QString& sectionText)
 
 void RouteSetting::Command1_Click(int index)
 {
-    // 1. Folders; the separator is appended when the path is made (DataPath).
+    // Folders; the separator is appended when the path is made (DataPath).
     const QString fareFolder = m_ports.options.Text2(0);
     const QString tapeFolder = m_ports.options.Text2(1);
 
-    // 2. The route-setting sound, not waiting.
+    // The route-setting sound, not waiting.
     m_ports.sound.PlaySnd(m_ports.options.txtSelectSound(0), QStringLiteral("S1"), 0, 0);
 
-    // 3 and 4. Route and section as entered; they stay even when the setting fails.
+    // Route and section as entered; they stay even when the setting fails.
     QString sectionText;
     enteredRoute(index, sectionText);
     m_route.SectionNumber = sectionFromText(sectionText);
 
-    // 6. From here on every failure ends in a message box; the file is closed before it.
+    // From here on every failure ends in a message box; the file is closed before it.
     try {
         loadAndShow(fareFolder, tapeFolder);
     } catch (const RouteMessage& message) {
@@ -97,13 +97,13 @@ void RouteSetting::Command1_Click(int index)
 
 void RouteSetting::loadAndShow(const QString& fareFolder, const QString& tapeFolder)
 {
-    // 5. The file number: the route number without leading zeros.
+    // The file number: the route number without leading zeros.
     const QString fileNumber = QString::number(DisplayText::leadingNumber(m_route.RouteNumber));
 
-    // 7. The announcements come first and load even when the fare file is missing.
+    // The announcements come first and load even when the fare file is missing.
     m_ports.tape.LoadTapeData(DataPath::withSeparator(tapeFolder), fileNumber);
 
-    // 8. The fare file.
+    // The fare file.
     const QString path = DataPath::resolve(fareFolder, fileNumber + QStringLiteral(".hy3"));
     const QFileInfo info(path);
     if (!info.exists())
@@ -115,7 +115,7 @@ void RouteSetting::loadAndShow(const QString& fareFolder, const QString& tapeFol
         QFile file;
         if (!SafeFile::openRegularFile(file, path))
             throw RuntimeError(ErrorCode::PathFileAccessError);
-        // 9. The count checks; the file closes (RAII) before any message.
+        // The count checks; the file closes (RAII) before any message.
         const int16_t count = FareFile::readCount(file);
         if (count == 0)
             throw RouteMessage{noDataMessage()};
@@ -123,31 +123,31 @@ void RouteSetting::loadAndShow(const QString& fareFolder, const QString& tapeFol
             throw RuntimeError(ErrorCode::Overflow); // count − 1 does not fit 16 bits
         if (count - 1 < m_route.SectionNumber)
             throw RouteMessage{sectionTooLargeMessage()};
-        // 10. The records, then the file is closed.
+        // The records, then the file is closed.
         stops = FareFile::readRecords(file, count);
     }
 
-    // 11. Replace the whole table.
+    // Replace the whole table.
     DataIo::StoreStops(m_route.Table, stops);
     m_route.StopCount = static_cast<int16_t>(stops.size());
     m_route.CurrentStop = m_route.SectionNumber;
 
-    // 12. Lamp test.
+    // Lamp test.
     lampTest();
 
-    // 13. The stepping buttons and the display-clear toggle.
+    // The stepping buttons and the display-clear toggle.
     m_ports.panel.setControlEnabled(PanelControl::Command2_0, true);
     m_ports.panel.setControlEnabled(PanelControl::Command2_1, true);
     m_ports.panel.setControlEnabled(PanelControl::Check1, true);
 
-    // 14. The ticket date.
+    // The ticket date.
     const OptionsPort& options = m_ports.options;
     if (options.Option4(0) || options.Option4(1))
         m_route.TicketDate = DisplayText::ticketDate(m_ports.host.now().date());
     else
         m_route.TicketDate = options.Label10();
 
-    // 15. The first stop.
+    // The first stop.
     m_cycle.DispData(m_route.CurrentStop);
 }
 

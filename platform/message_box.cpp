@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/message_box.h"
 
+#include "platform/dialog_seam.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -10,14 +12,13 @@ namespace {
 struct TestState
 {
     bool active = false;
-    QList<Answer> answers;
+    DialogSeam::AnswerQueue<Answer> answers;
     QList<Request> shown;
 };
 
 TestState& testState()
 {
-    static TestState state;
-    return state;
+    return DialogSeam::state<TestState>();
 }
 
 Answer firstButton(Buttons buttons)
@@ -92,7 +93,7 @@ Answer show(const Request& request)
     TestState& state = testState();
     if (state.active) {
         state.shown.append(request);
-        return state.answers.isEmpty() ? firstButton(request.buttons) : state.answers.takeFirst();
+        return state.answers.take().value_or(firstButton(request.buttons));
     }
     QMessageBox box(toQt(request.icon), request.caption.isEmpty() ? defaultCaption() : request.caption,
                     request.text, toQt(request.buttons), request.owner);
@@ -107,7 +108,7 @@ void plain(QWidget* owner, const QString& text)
 void setNextAnswer(Answer answer)
 {
     testState().active = true;
-    testState().answers.append(answer);
+    testState().answers.push(answer);
 }
 
 void beginTestMode()

@@ -2,6 +2,7 @@
 // The four pickers of the support library, built on Qt's dialogs.
 #include "platform/pickers.h"
 
+#include "platform/dialog_seam.h"
 #include "platform/ole_color.h"
 
 #include <QCalendarWidget>
@@ -25,17 +26,16 @@ struct ColorAnswer
 struct TestState
 {
     bool active = false;
-    QList<ColorAnswer> colors;
-    QStringList files;
-    QStringList folders;
-    QList<std::optional<QDate>> dates;
+    DialogSeam::AnswerQueue<ColorAnswer> colors;
+    DialogSeam::AnswerQueue<QString> files;
+    DialogSeam::AnswerQueue<QString> folders;
+    DialogSeam::AnswerQueue<std::optional<QDate>> dates;
     QList<Request> requests;
 };
 
 TestState& testState()
 {
-    static TestState state;
-    return state;
+    return DialogSeam::state<TestState>();
 }
 
 void record(const Request& request)
@@ -143,25 +143,25 @@ QDate DatePickerDialog::selectedDate() const
 void setNextColor(std::optional<int32_t> color, std::optional<CustomColors> customColors)
 {
     testState().active = true;
-    testState().colors.append(ColorAnswer{color, customColors});
+    testState().colors.push(ColorAnswer{color, customColors});
 }
 
 void setNextFileName(const QString& path)
 {
     testState().active = true;
-    testState().files.append(path);
+    testState().files.push(path);
 }
 
 void setNextFolder(const QString& folder)
 {
     testState().active = true;
-    testState().folders.append(folder);
+    testState().folders.push(folder);
 }
 
 void setNextDate(std::optional<QDate> date)
 {
     testState().active = true;
-    testState().dates.append(date);
+    testState().dates.push(date);
 }
 
 void beginTestMode()
@@ -203,7 +203,7 @@ int32_t Kx3ChooseColor(QWidget* owner, int32_t& color, CustomColors& customColor
         request.color = color;
         request.customColors = customColors;
         record(request);
-        const ColorAnswer answer = state.colors.isEmpty() ? ColorAnswer{} : state.colors.takeFirst();
+        const ColorAnswer answer = state.colors.take().value_or(ColorAnswer{});
         if (answer.customColors)
             customColors = *answer.customColors;
         if (!answer.color)
@@ -244,7 +244,7 @@ QString Kx3FileDlg(QWidget* owner, int32_t flags, const QString& filter, const Q
         request.initialFile = initialFile;
         request.flags = flags;
         record(request);
-        return state.files.isEmpty() ? QString() : state.files.takeFirst();
+        return state.files.take().value_or(QString());
     }
 
     QFileDialog dialog(owner, title);
@@ -271,7 +271,7 @@ QString Kx3FolderDlg(QWidget* owner, const QString& prompt)
         request.owner = owner;
         request.title = prompt;
         record(request);
-        return state.folders.isEmpty() ? QString() : state.folders.takeFirst();
+        return state.folders.take().value_or(QString());
     }
 
     QFileDialog dialog(owner, prompt);
@@ -294,8 +294,7 @@ int32_t Call_dlg111(QWidget* owner, DateRecord& date)
         request.kind = Kind::Date;
         request.owner = owner;
         record(request);
-        if (!state.dates.isEmpty())
-            answer = state.dates.takeFirst();
+        answer = state.dates.take().value_or(std::nullopt);
     } else {
         DatePickerDialog dialog(owner, recordDate(date));
         if (dialog.exec() == QDialog::Accepted)

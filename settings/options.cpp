@@ -4,6 +4,7 @@
 #include "settings/options.h"
 
 #include "controls/degit.h"
+#include "platform/dialog_seam.h"
 #include "platform/fonts.h"
 #include "platform/pickers.h"
 #include "platform/twips.h"
@@ -99,10 +100,15 @@ QString soundFilter()
 
 namespace {
 
+/// The folder opener a test put in place of the desktop's; DialogSeam::resetAll() removes it.
+struct UrlOpenerSeam
+{
+    std::function<bool(const QUrl&)> open;
+};
+
 std::function<bool(const QUrl&)>& urlOpener()
 {
-    static std::function<bool(const QUrl&)> opener;
-    return opener;
+    return DialogSeam::state<UrlOpenerSeam>().open;
 }
 
 template <typename T, size_t N>

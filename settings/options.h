@@ -194,8 +194,8 @@ public:
 
     // --- test seam -----------------------------------------------------------------------------
 
-    /// Replaces the desktop's opening of a folder (QDesktopServices::openUrl); an empty function
-    /// restores it.
+    /// Replaces the desktop's opening of a folder (QDesktopServices::openUrl); an empty function or
+    /// DialogSeam::resetAll() restores it.
     static void setUrlOpener(std::function<bool(const QUrl&)> opener);
 
 public Q_SLOTS:

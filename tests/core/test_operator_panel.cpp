@@ -9,9 +9,11 @@
 #include "core/main_window.h"
 #include "core/operator_panel.h"
 #include "core/panel_controls.h"
+#include "platform/dialog_seam.h"
 #include "platform/blocking_wait.h"
 #include "platform/media.h"
 #include "platform/message_box.h"
+#include "platform/program_name.h"
 #include "platform/speech.h"
 #include "platform/version_dialog.h"
 #include "settings/options.h"
@@ -82,7 +84,7 @@ private:
 
 QString alias(const QString& channel)
 {
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + channel;
+    return programName() + channel;
 }
 
 /// Runs `inspect` once the next modal dialog is up, then lets `close` end it.
@@ -115,7 +117,6 @@ struct App
         startupLog = media.log;
         media.log.clear();
     }
-    ~App() { MsgBox::endTestMode(); }
 
     void writeFile(const QString& name, const QByteArray& bytes) const
     {
@@ -140,6 +141,7 @@ struct App
         QTest::mouseClick(&ctl().Command1(1), Qt::LeftButton);
     }
 
+    const DialogSeam::Guard seams; // first made, last gone: the members end in test mode too
     QTemporaryDir dir;
     FakeMedia media;
     FakeSettings settings;
@@ -173,7 +175,7 @@ private Q_SLOTS:
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(app.ctl().frameGeometry().bottomRight(), screen.bottomRight());
         QCOMPARE(app.ctl().windowTitle(), QStringLiteral("集中操作盤"));
-        QCOMPARE(app.form().windowTitle(), QStringLiteral("カリオ - 型番:") + frmCtl::modelName());
+        QCOMPARE(app.form().windowTitle(), QStringLiteral("カリオ - 型番:") + programName());
         QCOMPARE(app.ctl().size(), QSize(353, 173));
         QVERIFY(!app.windows.option().isVisible());
         QVERIFY(app.form().isVisible() && app.ctl().isVisible());
@@ -368,7 +370,7 @@ private Q_SLOTS:
     {
         const QStringList lines = frmCtl::versionText(2031).split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 6); // five lines, each ended by CR LF
-        QCOMPARE(lines[0], QStringLiteral("機種：") + frmCtl::modelName());
+        QCOMPARE(lines[0], QStringLiteral("機種：") + programName());
         QVERIFY(lines[1].startsWith(QStringLiteral("バージョン：")));
         QVERIFY(lines[1].endsWith(QStringLiteral("  ServiceRelease 1")));
         QVERIFY(QRegularExpression(QStringLiteral("^バージョン：\\d+\\.\\d+\\.\\d+  ServiceRelease 1$"))
@@ -392,7 +394,7 @@ private Q_SLOTS:
         QTest::mouseClick(&app.ctl().Command8(), Qt::LeftButton);
         QVERIFY(!formEnabled);
         QVERIFY(app.form().isEnabled());
-        QVERIFY(shown.startsWith(QStringLiteral("機種：") + frmCtl::modelName() + u'\n'));
+        QVERIFY(shown.startsWith(QStringLiteral("機種：") + programName() + u'\n'));
         QVERIFY(shown.endsWith(QString::number(QDate::currentDate().year())));
     }
 
@@ -617,6 +619,7 @@ private Q_SLOTS:
             QVERIFY(app.ended);
         }
         QVERIFY(QFileInfo::exists(path));
+        const DialogSeam::Guard seams;
         MsgBox::beginTestMode();
         FakeMedia media;
         AppWindows windows(media, [] { return std::unique_ptr<SpeechEngine>(std::make_unique<NullSpeechEngine>()); });
@@ -632,7 +635,6 @@ private Q_SLOTS:
         QCOMPARE(ctl.HScroll1(0).value(), 150);
         QCOMPARE(int(windows.form1().ChimeiCtl().Speed()), 150);
         QVERIFY(MsgBox::shown().isEmpty()); // the file was read without a failure
-        MsgBox::endTestMode();
     }
 
     void stepping_walksThroughTheRoute()

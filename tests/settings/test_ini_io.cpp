@@ -6,6 +6,7 @@
 
 #include "controls/chimei.h"
 #include "controls/degit.h"
+#include "platform/dialog_seam.h"
 #include "platform/message_box.h"
 #include "platform/safe_file.h"
 #include "settings/options.h"
@@ -170,7 +171,7 @@ private Q_SLOTS:
         MsgBox::beginTestMode();
         MsgBox::clearShown();
     }
-    void cleanup() { MsgBox::endTestMode(); }
+    void cleanup() { DialogSeam::resetAll(); }
 
     void saveThenLoad_restoresEveryValue()
     {

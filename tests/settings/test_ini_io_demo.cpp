@@ -3,6 +3,7 @@
 // build makes, a file that loads without a word, and the writer tool that puts it in place.
 #include "tools/make_demo_settings/demo_settings.h"
 
+#include "platform/dialog_seam.h"
 #include "platform/message_box.h"
 #include "tests/settings/ini_windows.h"
 
@@ -56,7 +57,7 @@ private Q_SLOTS:
         MsgBox::beginTestMode();
         MsgBox::clearShown();
     }
-    void cleanup() { MsgBox::endTestMode(); }
+    void cleanup() { DialogSeam::resetAll(); }
 
     void preset_isTheDialogsDesign_butForTheDemo()
     {

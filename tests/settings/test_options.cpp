@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // frmOption: the controls as designed, the load handler, the enabling rules driven by clicks and by
 // code, the pickers behind the buttons, and "OK" as the only way out.
+#include "platform/dialog_seam.h"
 #include "platform/ole_color.h"
 #include "settings/options.h"
 
@@ -126,9 +127,7 @@ void TestOptions::cleanup()
     // The dialog shows no message of its own.
     QVERIFY(MsgBox::shown().isEmpty());
     m_dlg.reset();
-    MsgBox::endTestMode();
-    Pickers::endTestMode();
-    frmOption::setUrlOpener({});
+    DialogSeam::resetAll();
 }
 
 void TestOptions::window_isTitledFixedAndHasNoCloseButton()

@@ -3,6 +3,7 @@
 // the picker seam, and the panel's copy menu over the preview picture.
 #include "settings/seiriken_preview.h"
 
+#include "platform/dialog_seam.h"
 #include "platform/message_box.h"
 #include "platform/pickers.h"
 #include "settings/options.h"
@@ -146,8 +147,7 @@ void TestSeirikenPreview::cleanup()
     m_combo.reset();
     m_box.reset();
     m_dlg.reset();
-    MsgBox::endTestMode();
-    Pickers::endTestMode();
+    DialogSeam::resetAll();
 }
 
 void TestSeirikenPreview::fillBefore()
