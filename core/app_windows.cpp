@@ -7,6 +7,7 @@
 #include "controls/degit.h"
 #include "core/backlight.h"
 #include "core/display_cycle.h"
+#include "core/first_paint.h"
 #include "core/main_window.h"
 #include "core/mdl905_000.h"
 #include "core/panel_controls.h"
@@ -363,6 +364,7 @@ struct AppWindows::Parts
     SettingsStore* settings = &ini;
     std::function<void()> endProgram = [] { QCoreApplication::exit(0); };
     bool closePending = false;
+    bool startupCompleted = false;
     bool ended = false;
 };
 
@@ -459,10 +461,11 @@ void AppWindows::start()
     mdl905_000::ZeroFareDigits(form);
     mdl905_000::SetModelDefaults(form, m->displayOptions, [this] { SetProp(); });
 
-    // The panel, its own load, on top.
+    // The panel, its own load, on top; the speech engine once it has been painted.
     ctl.Form_Load();
     ctl.show();
     ctl.raise();
+    afterFirstPaint(ctl, [this] { completeStartup(); });
 
     // The display at the screen's top-left, the panel at its bottom-right (the whole
     // screen, not the work area).
@@ -482,6 +485,14 @@ void AppWindows::start()
         m->settings->LoadIniFile();
 
     form.show();
+}
+
+void AppWindows::completeStartup()
+{
+    if (m->startupCompleted || m->ended)
+        return;
+    m->startupCompleted = true;
+    m->tape.InitTape();
 }
 
 void AppWindows::showOptions()

@@ -38,8 +38,13 @@ public:
     AppWindows(const AppWindows&) = delete;
     AppWindows& operator=(const AppWindows&) = delete;
 
-    /// The startup sequence (the main window's load), then the main window is shown.
+    /// The startup sequence (the main window's load), then the main window is shown. The speech
+    /// engine is made once the panel has been painted (completeStartup()).
     void start();
+    /// What the startup leaves until the panel has been painted: the speech engine, whose probe
+    /// (Qt's engines, speech-dispatcher) can take a tenth of a second. Runs once; later calls do
+    /// nothing.
+    void completeStartup();
 
     Form1& form1();
     frmCtl& ctl();

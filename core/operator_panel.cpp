@@ -23,6 +23,7 @@
 #include <QDate>
 #include <QHash>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <vector>
@@ -280,7 +281,7 @@ QWidget* makeControl(const Row& row, QWidget* parent)
         return box;
     }
     case Kind::ScrollBar:
-        return new QScrollBar(Qt::Horizontal, parent);
+        return new ClassicScrollBar(Qt::Horizontal, parent);
     case Kind::Combo: {
         auto* combo = new QComboBox(parent);
         combo->setEditable(false);
@@ -458,7 +459,6 @@ void frmCtl::Form_Load()
     const QRegion shape = keyRegion();
     for (PanelButton* key : m_commandButton1)
         key->setMask(shape);
-    m_links->tape.InitTape();
 }
 
 void frmCtl::closeEvent(QCloseEvent* event)
@@ -569,11 +569,17 @@ void frmCtl::DispData(int16_t n)
 void frmCtl::Check4_Click()
 {
     if (Check4().isChecked()) {
+        // The window manager's frame around the client area widens with it.
+        const QRect frame = frameGeometry();
+        const int frameMargins = frame.width() - width();
         setFixedSize(kWideWidth, kHeight);
+        if (const QScreen* on = screen())
+            move(m_widening.widen(frame, width() + frameMargins, on->availableGeometry()));
         Check4().setText(QStringLiteral("<<"));
         Check4().setToolTip(QStringLiteral("整理券プレビューを隠します"));
     } else {
         setFixedSize(kNarrowWidth, kHeight);
+        move(m_widening.narrow(pos()));
         Check4().setText(QStringLiteral(">>"));
         Check4().setToolTip(QStringLiteral("整理券プレビューを開きます"));
     }

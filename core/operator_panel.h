@@ -4,6 +4,8 @@
 // scroll sliders, "深夜料金", the options and version buttons, and the close request.
 #pragma once
 
+#include "core/panel_widening.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -124,7 +126,8 @@ public:
     int16_t KeypadTarget() const { return m_keypadTarget; }
 
     // Handlers, called by the controls and directly.
-    /// The panel's load: the main window's caption, the rounded keys, the speech engine.
+    /// The panel's load: the main window's caption, the rounded keys. The speech engine comes after
+    /// the panel's first paint (AppWindows::completeStartup).
     void Form_Load();
     /// The close question; on Yes the close sequence runs. True when the program is ending.
     bool QueryUnload();
@@ -169,6 +172,7 @@ private:
     bool m_ending = false;
     int16_t m_entryMode = 0;
     int16_t m_keypadTarget = 0;
+    PanelWidening m_widening;
 
     std::array<PanelFrame*, 2> m_frame1{};
     QLabel* m_label5 = nullptr;

@@ -6,7 +6,11 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionSlider>
+#include <qdrawutil.h>
+
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace {
 
@@ -274,4 +278,60 @@ void PictureBox::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter p(this);
     p.drawImage(0, 0, m_image);
+}
+
+// --- ClassicScrollBar ------------------------------------------------------------------------------
+
+ClassicScrollBar::ClassicScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
+
+ClassicScrollBar::~ClassicScrollBar() = default;
+
+void ClassicScrollBar::paintEvent(QPaintEvent* /*event*/)
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QStyle* s = style();
+    const auto part = [&](QStyle::SubControl control) {
+        return s->subControlRect(QStyle::CC_ScrollBar, &option, control, this);
+    };
+    QPainter painter(this);
+    const QPalette face(QColor::fromRgb(kFace));
+
+    // The groove: a checker of white and grey, as the classic track is dithered.
+    painter.fillRect(rect(), QColor::fromRgb(kGrooveDark));
+    painter.fillRect(rect(), QBrush(QColor::fromRgb(kGrooveLight), Qt::Dense4Pattern));
+
+    const bool enabled = isEnabled();
+    const QColor arrowColour = enabled ? QColor(Qt::black) : QColor(0x80, 0x80, 0x80);
+    // Each arrow points away from the bar's middle, whichever end (inverted or not) it sits at.
+    const auto drawArrowButton = [&](QStyle::SubControl control) {
+        const QRect r = part(control);
+        if (r.isEmpty())
+            return;
+        const bool down = (option.activeSubControls & control) && (option.state & QStyle::State_Sunken);
+        qDrawWinButton(&painter, r, face, down, nullptr);
+        // A small solid triangle, moved one pixel while the button is down.
+        const QPoint c = r.center() + (down ? QPoint(1, 1) : QPoint(0, 0));
+        const int h = std::max(2, std::min(r.width(), r.height()) / 4);
+        QPolygon triangle;
+        if (orientation() == Qt::Horizontal) {
+            const int d = r.center().x() > rect().center().x() ? 1 : -1;
+            triangle << QPoint(c.x() + d * h / 2, c.y()) << QPoint(c.x() - d * h / 2, c.y() - h)
+                     << QPoint(c.x() - d * h / 2, c.y() + h);
+        } else {
+            const int d = r.center().y() > rect().center().y() ? 1 : -1;
+            triangle << QPoint(c.x(), c.y() + d * h / 2) << QPoint(c.x() - h, c.y() - d * h / 2)
+                     << QPoint(c.x() + h, c.y() - d * h / 2);
+        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(arrowColour);
+        painter.drawPolygon(triangle);
+    };
+    drawArrowButton(QStyle::SC_ScrollBarSubLine);
+    drawArrowButton(QStyle::SC_ScrollBarAddLine);
+
+    // The thumb, raised, in the button face; none when the bar cannot move.
+    const QRect thumb = part(QStyle::SC_ScrollBarSlider);
+    if (enabled && maximum() != minimum() && !thumb.isEmpty())
+        qDrawWinButton(&painter, thumb, face, false, &face.button());
 }

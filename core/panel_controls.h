@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <cstdint>
@@ -38,6 +39,26 @@ protected:
 private:
     int32_t m_backColor = kButtonFace;
     int32_t m_foreColor = 0x000000;
+};
+
+/// A scroll bar in the classic look: grey arrow buttons and thumb with raised edges on a dithered
+/// light groove, so the thumb stands out from its track. Behaviour and geometry are the style's.
+class ClassicScrollBar : public QScrollBar
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ClassicScrollBar)
+
+public:
+    /// The face of the thumb and the arrow buttons, and the groove's two colours.
+    static constexpr QRgb kFace = 0xC0C0C0;
+    static constexpr QRgb kGrooveLight = 0xFFFFFF;
+    static constexpr QRgb kGrooveDark = 0xC0C0C0;
+
+    explicit ClassicScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
+    ~ClassicScrollBar() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 /// A frame: its background, an etched border and an optional caption that sits on the top border.

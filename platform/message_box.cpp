@@ -4,7 +4,12 @@
 #include "platform/dialog_seam.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace MsgBox {
 namespace {
@@ -80,7 +85,71 @@ Answer fromQt(int button)
     }
 }
 
+bool endsPhrase(QChar c)
+{
+    return c == u'。' || c == u'、' || c == u'！' || c == u'？' || c == u'　';
+}
+
+/// The pieces of one line, each ending after a phrase mark or a run of full-width spaces.
+QStringList phrases(const QString& line)
+{
+    QStringList pieces;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        // A run of marks or spaces stays with the phrase it ends.
+        if (endsPhrase(line[i]) && (i + 1 == line.size() || !endsPhrase(line[i + 1]))) {
+            pieces.append(line.mid(start, i + 1 - start));
+            start = i + 1;
+        }
+    }
+    if (start < line.size())
+        pieces.append(line.mid(start));
+    return pieces;
+}
+
+/// The width the box gives its text before it wraps the text itself: half the screen, at most 500
+/// pixels, less the icon and the margins.
+int screenWidth(const QWidget* owner)
+{
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry().width() : 1024;
+}
+
+int textWidthBudget(const QWidget* owner)
+{
+    constexpr int kIconAndMargins = 100;
+    return std::min(screenWidth(owner) / 2, 500) - kIconAndMargins;
+}
+
 } // namespace
+
+QString breakAtPhrases(const QString& text, const std::function<bool(QStringView)>& fits)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\\r\\n|\\n|\\r"));
+    QStringList out;
+    for (const QString& line : text.split(lineEnd)) {
+        if (fits(line)) {
+            out.append(line);
+            continue;
+        }
+        // A line broken after a run of full-width spaces does not keep them at its end.
+        const auto withoutTrailingSpaces = [](QString s) {
+            while (s.endsWith(u'　'))
+                s.chop(1);
+            return s;
+        };
+        QString current;
+        for (const QString& piece : phrases(line)) {
+            if (!current.isEmpty() && !fits(withoutTrailingSpaces(current + piece))) {
+                out.append(withoutTrailingSpaces(current));
+                current.clear();
+            }
+            current += piece;
+        }
+        out.append(current);
+    }
+    return out.join(u'\n');
+}
 
 QString defaultCaption()
 {
@@ -95,8 +164,24 @@ Answer show(const Request& request)
         state.shown.append(request);
         return state.answers.take().value_or(firstButton(request.buttons));
     }
-    QMessageBox box(toQt(request.icon), request.caption.isEmpty() ? defaultCaption() : request.caption,
-                    request.text, toQt(request.buttons), request.owner);
+    QMessageBox box(toQt(request.icon), request.caption.isEmpty() ? defaultCaption() : request.caption, QString(),
+                    toQt(request.buttons), request.owner);
+    // Japanese has no spaces, so the box would break a long line after any character (and leave
+    // "ん。" alone on the last line); broken at its phrases first, every line fits the box as it is.
+    const QFontMetrics metrics(box.font());
+    const int budget = textWidthBudget(request.owner);
+    const QString text = breakAtPhrases(
+        request.text, [&](QStringView line) { return metrics.horizontalAdvance(line.toString()) <= budget; });
+    box.setText(text);
+    // A phrase longer than that gets a box wide enough for it, as far as the screen allows.
+    int longest = 0;
+    for (const QString& line : text.split(u'\n'))
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+    if (longest > budget) {
+        const int widest = screenWidth(request.owner) - 200;
+        box.setStyleSheet(
+            QStringLiteral("QLabel#qt_msgbox_label { min-width: %1px; }").arg(std::min(longest + 2, widest)));
+    }
     return fromQt(box.exec());
 }
 

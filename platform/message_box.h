@@ -36,6 +36,11 @@ void plain(QWidget* owner, const QString& text);
 /// The caption a box with an empty caption gets: the application's display name.
 QString defaultCaption();
 
+/// Breaks every line of `text` that `fits` refuses at phrase boundaries, after "。", "、", "！",
+/// "？" and after a run of full-width spaces, filling each line with as many whole phrases as fit.
+/// A phrase that does not fit by itself stands on a line of its own. Lines are joined with "\n".
+QString breakAtPhrases(const QString& text, const std::function<bool(QStringView)>& fits);
+
 // --- test seam ---------------------------------------------------------------------------------
 
 /// Queues the answer of the next box and starts test mode, in which no real box is shown. With

@@ -9,6 +9,7 @@
 #include "platform/pickers.h"
 #include "platform/twips.h"
 #include "settings/options_layout.h"
+#include "settings/options_style.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -141,6 +142,8 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent)
     setAutoFillBackground(true);
 
     buildControls();
+    // Before the captions are fitted, so they are measured as they will be drawn.
+    ClassicDialogStyle::apply(*this);
     bindControls();
     // The runs of spaces in these captions leave room for the lists that lie over them.
     Check3(0)->setCaptionAnchors({Combo4(0)});

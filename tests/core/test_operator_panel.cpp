@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -82,6 +84,19 @@ private:
     QStringList& m_log;
 };
 
+/// The real settings file, at a path of the test's own.
+class FileStore final : public SettingsStore
+{
+public:
+    FileStore(AppWindows& windows, QString path) : m_windows(windows), m_path(std::move(path)) {}
+    void LoadIniFile() override { mdlIniIoEx::LoadIniFile(m_windows.settingsTargets(), m_path); }
+    void SaveIniFile() override { mdlIniIoEx::SaveIniFile(m_windows.settingsTargets(), m_path); }
+
+private:
+    AppWindows& m_windows;
+    QString m_path;
+};
+
 QString alias(const QString& channel)
 {
     return programName() + channel;
@@ -107,6 +122,7 @@ struct App
         windows.setHoldOverride(0);
         windows.setSettingsStore(&settings);
         windows.start();
+        windows.completeStartup();
         // Route 12 with seven stops, and a sound for every event, in the test's own folder.
         writeFile(QStringLiteral("12.hy3"), hy3Image(numberedRecords(7)));
         for (const QString& name : {QStringLiteral("route.wav"), QStringLiteral("reset.wav")})
@@ -488,6 +504,114 @@ private Q_SLOTS:
         QCOMPARE(toggle.text(), QStringLiteral(">>"));
     }
 
+    void startup_makesTheSpeechEngineAfterThePanelsFirstPaint()
+    {
+        MsgBox::beginTestMode();
+        FakeMedia media;
+        int engines = 0;
+        AppWindows windows(media, [&engines] {
+            ++engines;
+            return std::unique_ptr<SpeechEngine>(std::make_unique<NullSpeechEngine>());
+        });
+        windows.setSettingsStore(nullptr);
+        windows.start();
+        QCOMPARE(engines, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(&windows.ctl()));
+        QTRY_COMPARE(engines, 1);
+        QCOMPARE(windows.ctl().grpQ_Tape().Caption(), QStringLiteral("音合使用不可"));
+        windows.completeStartup(); // once only
+        QCOMPARE(engines, 1);
+        MsgBox::endTestMode();
+    }
+
+    void previewToggle_keepsTheWidePanelOnTheScreen()
+    {
+        App app;
+        frmCtl& ctl = app.ctl();
+        const QRect area = ctl.screen()->availableGeometry();
+        // At the area's bottom-right corner, where the panel opens by default.
+        const QPoint corner(area.right() + 1 - ctl.frameGeometry().width(),
+                            area.bottom() + 1 - ctl.frameGeometry().height());
+        ctl.move(corner);
+        QTest::mouseClick(&ctl.Check4(), Qt::LeftButton);
+        QVERIFY(area.contains(ctl.frameGeometry()));
+        QCOMPARE(ctl.frameGeometry().right(), area.right());
+        QTest::mouseClick(&ctl.Check4(), Qt::LeftButton);
+        QCOMPARE(ctl.pos(), corner);
+
+        // Moved by the user while wide: "<<" narrows where it stands.
+        QTest::mouseClick(&ctl.Check4(), Qt::LeftButton);
+        ctl.move(ctl.pos() - QPoint(100, 0));
+        const QPoint moved = ctl.pos();
+        QTest::mouseClick(&ctl.Check4(), Qt::LeftButton);
+        QCOMPARE(ctl.pos(), moved);
+    }
+
+    void restart_afterQuittingWide_narrowsInPlace()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("905.in4"));
+        QPoint wide;
+        {
+            App app;
+            FileStore store(app.windows, path);
+            app.windows.setSettingsStore(&store);
+            const QRect area = app.ctl().screen()->availableGeometry();
+            app.ctl().move(area.right() + 1 - app.ctl().frameGeometry().width(), area.top() + 10);
+            QTest::mouseClick(&app.ctl().Check4(), Qt::LeftButton);
+            wide = app.ctl().pos();
+            MsgBox::setNextAnswer(MsgBox::Answer::Yes);
+            app.ctl().close();
+            QVERIFY(app.ended);
+        }
+        MsgBox::beginTestMode();
+        FakeMedia media;
+        AppWindows windows(media, [] { return std::unique_ptr<SpeechEngine>(std::make_unique<NullSpeechEngine>()); });
+        FileStore store(windows, path);
+        windows.setSettingsStore(&store);
+        windows.start();
+        windows.completeStartup();
+        frmCtl& ctl = windows.ctl();
+        // The left edge as it stood at quit, widened and moved.
+        QCOMPARE(ctl.pos(), wide);
+        QCOMPARE(ctl.width(), frmCtl::kWideWidth);
+        QTest::mouseClick(&ctl.Check4(), Qt::LeftButton);
+        QCOMPARE(ctl.width(), frmCtl::kNarrowWidth);
+        QCOMPARE(ctl.pos(), wide);
+        MsgBox::endTestMode();
+    }
+
+    void sliders_thumbStandsOutFromTheGroove()
+    {
+        App app;
+        for (int i = 0; i < 2; ++i) {
+            QScrollBar& bar = app.ctl().HScroll1(i);
+            bar.setValue((bar.minimum() + bar.maximum()) / 2);
+            const QImage shot = bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QStyleOptionSlider option;
+            option.initFrom(&bar);
+            option.orientation = bar.orientation();
+            option.minimum = bar.minimum();
+            option.maximum = bar.maximum();
+            option.sliderPosition = bar.sliderPosition();
+            option.sliderValue = bar.value();
+            option.pageStep = bar.pageStep();
+            option.singleStep = bar.singleStep();
+            option.upsideDown = bar.invertedAppearance();
+            const QRect thumb =
+                bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar);
+            QVERIFY(thumb.width() >= 4);
+            // The face in the button grey, a white top edge, a near-black bottom edge.
+            QCOMPARE(shot.pixel(thumb.center()) & 0xFFFFFF, ClassicScrollBar::kFace);
+            QCOMPARE(shot.pixel(thumb.center().x(), thumb.top()) & 0xFFFFFF, 0xFFFFFFu);
+            QVERIFY(qGray(shot.pixel(thumb.center().x(), thumb.bottom())) < 0x50);
+            // The groove beside it is dithered: white and grey alternate.
+            const int x = thumb.left() > bar.width() / 2 ? thumb.left() - 6 : thumb.right() + 6;
+            const int y = bar.height() / 2;
+            QVERIFY(shot.pixel(x, y) != shot.pixel(x + 1, y));
+        }
+    }
+
     void backlightSwitch_coloursTheLabels()
     {
         App app;
@@ -592,18 +716,6 @@ private Q_SLOTS:
 
     void restart_restoresTheWindowsAndTheEntryFrame()
     {
-        // The real settings file, in the test's own folder.
-        class FileStore final : public SettingsStore
-        {
-        public:
-            FileStore(AppWindows& windows, QString path) : m_windows(windows), m_path(std::move(path)) {}
-            void LoadIniFile() override { mdlIniIoEx::LoadIniFile(m_windows.settingsTargets(), m_path); }
-            void SaveIniFile() override { mdlIniIoEx::SaveIniFile(m_windows.settingsTargets(), m_path); }
-
-        private:
-            AppWindows& m_windows;
-            QString m_path;
-        };
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("905.in4"));
         {
@@ -626,6 +738,7 @@ private Q_SLOTS:
         FileStore store(windows, path);
         windows.setSettingsStore(&store);
         windows.start();
+        windows.completeStartup();
         frmCtl& ctl = windows.ctl();
         QCOMPARE(ctl.EntryMode(), int16_t(0));
         const QPoint probe(50, 150);
