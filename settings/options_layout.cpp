@@ -226,13 +226,6 @@ std::span<const ControlSpec> controls()
     return kControls;
 }
 
-QString controlKey(QStringView name, int index)
-{
-    if (index < 0)
-        return name.toString();
-    return name.toString() + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
-}
-
 QRect pixelRect(const ControlSpec& spec)
 {
     return QRect(Twips::toPixels(spec.left), Twips::toPixels(spec.top), Twips::toPixels(spec.width),
