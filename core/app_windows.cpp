@@ -66,34 +66,35 @@ class PanelAdapter final : public PanelPort
 {
 public:
     explicit PanelAdapter(frmCtl& ctl) : m_ctl(ctl) {}
-    QString List2(int i) const override { return m_ctl.List2(i).selectedText(); }
-    QString List3(int i) const override { return m_ctl.List3(i).selectedText(); }
-    QString Label2(int i) const override { return m_ctl.Label2(i).text(); }
-    bool Check2() const override { return m_ctl.Check2().isChecked(); }
-    int Combo1() const override { return m_ctl.Combo1().currentIndex(); }
+    QString routeListDigit(int i) const override { return m_ctl.List2(i).selectedText(); }
+    QString sectionListDigit(int i) const override { return m_ctl.List3(i).selectedText(); }
+    QString keypadRoute() const override { return m_ctl.Label2(0).text(); }
+    QString keypadSection() const override { return m_ctl.Label2(2).text(); }
+    bool lateNightFares() const override { return m_ctl.Check2().isChecked(); }
+    int ticketCompany() const override { return m_ctl.Combo1().currentIndex(); }
     void setControlEnabled(PanelControl control, bool enabled) override { widget(control).setEnabled(enabled); }
-    void clearSeirikenPrev() override { m_ctl.picSeirikenPrev().Cls(); }
-    QPaintDevice* seirikenPrevSurface() override { return &m_ctl.picSeirikenPrev().image(); }
-    void refreshSeirikenPrev() override { m_ctl.picSeirikenPrev().Refresh(); }
+    void clearTicketPreview() override { m_ctl.picSeirikenPrev().Cls(); }
+    QPaintDevice* ticketPreviewSurface() override { return &m_ctl.picSeirikenPrev().image(); }
+    void refreshTicketPreview() override { m_ctl.picSeirikenPrev().Refresh(); }
     QWidget* messageOwner() const override { return &m_ctl; }
 
 private:
     QWidget& widget(PanelControl control) const
     {
         switch (control) {
-        case PanelControl::Frame1_0:
+        case PanelControl::ListEntry:
             return m_ctl.Frame1(0);
-        case PanelControl::Frame1_1:
+        case PanelControl::KeypadEntry:
             return m_ctl.Frame1(1);
-        case PanelControl::Command2_0:
+        case PanelControl::StepBack:
             return m_ctl.Command2(0);
-        case PanelControl::Command2_1:
+        case PanelControl::StepForward:
             return m_ctl.Command2(1);
-        case PanelControl::Check1:
+        case PanelControl::DisplayClear:
             return m_ctl.Check1();
-        case PanelControl::grpQ_Tape:
+        case PanelControl::Announcements:
             return m_ctl.grpQ_Tape();
-        case PanelControl::Frame6:
+        case PanelControl::ScrollSettings:
             return m_ctl.Frame6();
         }
         return m_ctl;
@@ -108,18 +109,33 @@ class OptionsAdapter final : public OptionsPort
 {
 public:
     explicit OptionsAdapter(const frmOption& option) : m_option(option) {}
-    QString Text2(int i) const override { return m_option.Text2(i)->text(); }
-    QString txtSelectSound(int i) const override { return m_option.txtSelectSound(i)->text(); }
-    bool Option4(int i) const override { return m_option.Option4(i)->Value(); }
-    QString Label10() const override { return m_option.Label10()->text(); }
-    int Check3(int i) const override { return m_option.Check3(i)->Value(); }
-    int Combo4(int i) const override { return m_option.Combo4(i)->ListIndex(); }
-    int Combo1() const override { return m_option.Combo1()->ListIndex(); }
-    int Combo6() const override { return m_option.Combo6()->ListIndex(); }
-    bool Option2(int i) const override { return m_option.Option2(i)->Value(); }
-    bool Option6(int i) const override { return m_option.Option6(i)->Value(); }
-    int chkUseSeiriPrev() const override { return m_option.chkUseSeiriPrev()->Value(); }
-    QString txtSeiriPlgDir() const override { return m_option.txtSeiriPlgDir()->text(); }
+    QString fareFolder() const override { return m_option.Text2(0)->text(); }
+    QString announcementFolder() const override { return m_option.Text2(1)->text(); }
+    QString routeSettingSound() const override { return m_option.txtSelectSound(0)->text(); }
+    QString resetSound() const override { return m_option.txtSelectSound(1)->text(); }
+    QString stepSound() const override { return m_option.txtSelectSound(7)->text(); }
+    QString stepSoundForValue(int value) const override { return m_option.txtSelectSound(7 + value)->text(); }
+    bool stepSoundAlways() const override { return m_option.Option2(0)->Value(); }
+    int stepSoundColumn() const override { return m_option.Combo1()->ListIndex(); }
+    bool stepSoundWaits() const override { return m_option.Option6(0)->Value(); }
+    bool ticketDateIs(TicketDateChoice choice) const override
+    {
+        return m_option.Option4(static_cast<int>(choice))->Value();
+    }
+    QString fixedTicketDate() const override { return m_option.Label10()->text(); }
+    bool infoNumberShown(InfoNumber number) const override
+    {
+        return m_option.Check3(static_cast<int>(number))->Value() == 1;
+    }
+    int infoNumberCell(InfoNumber number) const override
+    {
+        return m_option.Combo4(static_cast<int>(number))->ListIndex();
+    }
+    int infoFareColumn() const override { return m_option.Combo4(4)->ListIndex(); }
+    bool stopPositionFromZero() const override { return m_option.Check3(4)->Value() == 1; }
+    int leadInMode() const override { return m_option.Combo6()->ListIndex(); }
+    bool ticketPreviewUsed() const override { return m_option.chkUseSeiriPrev()->Value() == 1; }
+    QString ticketPluginPath() const override { return m_option.txtSeiriPlgDir()->text(); }
 
 private:
     const frmOption& m_option;

@@ -489,19 +489,19 @@ void frmCtl::Frame1_DblClick(int index)
 void frmCtl::List2_Click(int /*index*/)
 {
     if (attached())
-        m_links->sound.PlaySnd(m_links->options.txtSelectSound(1), QStringLiteral("S1"), 0, 0);
+        m_links->sound.PlaySnd(m_links->options.resetSound(), QStringLiteral("S1"), 0, 0);
 }
 
 void frmCtl::List3_Click(int /*index*/)
 {
     if (attached())
-        m_links->sound.PlaySnd(m_links->options.txtSelectSound(0), QStringLiteral("S1"), 0, 0);
+        m_links->sound.PlaySnd(m_links->options.routeSettingSound(), QStringLiteral("S1"), 0, 0);
 }
 
 void frmCtl::CommandButton1_Click(int index)
 {
     if (attached())
-        m_links->sound.PlaySnd(m_links->options.txtSelectSound(1), QStringLiteral("S1"), 0, 0);
+        m_links->sound.PlaySnd(m_links->options.resetSound(), QStringLiteral("S1"), 0, 0);
     if (index >= 0 && index <= 9) {
         QLabel& target = m_keypadTarget == -1 ? Label2(0) : Label2(2);
         const qsizetype limit = m_keypadTarget == -1 ? 5 : 3;

@@ -59,24 +59,24 @@ void RouteSetting::enteredRoute(int index, QString& sectionText)
     sectionText.clear();
     const PanelPort& panel = m_ports.panel;
     if (index == 1) {
-        m_route.RouteNumber = panel.Label2(0);
-        sectionText = panel.Label2(2);
+        m_route.RouteNumber = panel.keypadRoute();
+        sectionText = panel.keypadSection();
         return;
     }
     for (int i = 0; i <= 4; ++i)
-        m_route.RouteNumber += panel.List2(i);
+        m_route.RouteNumber += panel.routeListDigit(i);
     for (int i = 0; i <= 2; ++i)
-        sectionText += panel.List3(i);
+        sectionText += panel.sectionListDigit(i);
 }
 
 void RouteSetting::Command1_Click(int index)
 {
     // Folders; the separator is appended when the path is made (DataPath).
-    const QString fareFolder = m_ports.options.Text2(0);
-    const QString tapeFolder = m_ports.options.Text2(1);
+    const QString fareFolder = m_ports.options.fareFolder();
+    const QString tapeFolder = m_ports.options.announcementFolder();
 
     // The route-setting sound, not waiting.
-    m_ports.sound.PlaySnd(m_ports.options.txtSelectSound(0), QStringLiteral("S1"), 0, 0);
+    m_ports.sound.PlaySnd(m_ports.options.routeSettingSound(), QStringLiteral("S1"), 0, 0);
 
     // Route and section as entered; they stay even when the setting fails.
     QString sectionText;
@@ -136,16 +136,16 @@ void RouteSetting::loadAndShow(const QString& fareFolder, const QString& tapeFol
     lampTest();
 
     // The stepping buttons and the display-clear toggle.
-    m_ports.panel.setControlEnabled(PanelControl::Command2_0, true);
-    m_ports.panel.setControlEnabled(PanelControl::Command2_1, true);
-    m_ports.panel.setControlEnabled(PanelControl::Check1, true);
+    m_ports.panel.setControlEnabled(PanelControl::StepBack, true);
+    m_ports.panel.setControlEnabled(PanelControl::StepForward, true);
+    m_ports.panel.setControlEnabled(PanelControl::DisplayClear, true);
 
     // The ticket date.
     const OptionsPort& options = m_ports.options;
-    if (options.Option4(0) || options.Option4(1))
+    if (options.ticketDateIs(TicketDateChoice::EachDrawing) || options.ticketDateIs(TicketDateChoice::RouteSettingDay))
         m_route.TicketDate = DisplayText::ticketDate(m_ports.host.now().date());
     else
-        m_route.TicketDate = options.Label10();
+        m_route.TicketDate = options.fixedTicketDate();
 
     // The first stop.
     m_cycle.DispData(m_route.CurrentStop);
