@@ -109,33 +109,33 @@ class OptionsAdapter final : public OptionsPort
 {
 public:
     explicit OptionsAdapter(const frmOption& option) : m_option(option) {}
-    QString fareFolder() const override { return m_option.Text2(0)->text(); }
-    QString announcementFolder() const override { return m_option.Text2(1)->text(); }
-    QString routeSettingSound() const override { return m_option.txtSelectSound(0)->text(); }
-    QString resetSound() const override { return m_option.txtSelectSound(1)->text(); }
-    QString stepSound() const override { return m_option.txtSelectSound(7)->text(); }
-    QString stepSoundForValue(int value) const override { return m_option.txtSelectSound(7 + value)->text(); }
-    bool stepSoundAlways() const override { return m_option.Option2(0)->Value(); }
-    int stepSoundColumn() const override { return m_option.Combo1()->ListIndex(); }
-    bool stepSoundWaits() const override { return m_option.Option6(0)->Value(); }
+    QString fareFolder() const override { return m_option.Text2(0).text(); }
+    QString announcementFolder() const override { return m_option.Text2(1).text(); }
+    QString routeSettingSound() const override { return m_option.txtSelectSound(0).text(); }
+    QString resetSound() const override { return m_option.txtSelectSound(1).text(); }
+    QString stepSound() const override { return m_option.txtSelectSound(7).text(); }
+    QString stepSoundForValue(int value) const override { return m_option.txtSelectSound(7 + value).text(); }
+    bool stepSoundAlways() const override { return m_option.Option2(0).Value(); }
+    int stepSoundColumn() const override { return m_option.Combo1().ListIndex(); }
+    bool stepSoundWaits() const override { return m_option.Option6(0).Value(); }
     bool ticketDateIs(TicketDateChoice choice) const override
     {
-        return m_option.Option4(static_cast<int>(choice))->Value();
+        return m_option.Option4(static_cast<int>(choice)).Value();
     }
-    QString fixedTicketDate() const override { return m_option.Label10()->text(); }
+    QString fixedTicketDate() const override { return m_option.Label10().text(); }
     bool infoNumberShown(InfoNumber number) const override
     {
-        return m_option.Check3(static_cast<int>(number))->Value() == 1;
+        return m_option.Check3(static_cast<int>(number)).Value() == 1;
     }
     int infoNumberCell(InfoNumber number) const override
     {
-        return m_option.Combo4(static_cast<int>(number))->ListIndex();
+        return m_option.Combo4(static_cast<int>(number)).ListIndex();
     }
-    int infoFareColumn() const override { return m_option.Combo4(4)->ListIndex(); }
-    bool stopPositionFromZero() const override { return m_option.Check3(4)->Value() == 1; }
-    int leadInMode() const override { return m_option.Combo6()->ListIndex(); }
-    bool ticketPreviewUsed() const override { return m_option.chkUseSeiriPrev()->Value() == 1; }
-    QString ticketPluginPath() const override { return m_option.txtSeiriPlgDir()->text(); }
+    int infoFareColumn() const override { return m_option.Combo4(4).ListIndex(); }
+    bool stopPositionFromZero() const override { return m_option.Check3(4).Value() == 1; }
+    int leadInMode() const override { return m_option.Combo6().ListIndex(); }
+    bool ticketPreviewUsed() const override { return m_option.chkUseSeiriPrev().Value() == 1; }
+    QString ticketPluginPath() const override { return m_option.txtSeiriPlgDir().text(); }
 
 private:
     const frmOption& m_option;
@@ -145,21 +145,21 @@ class DisplayOptionsAdapter final : public DisplayOptions
 {
 public:
     explicit DisplayOptionsAdapter(frmOption& option) : m_option(option) {}
-    int16_t Check1() const override { return m_option.Check1()->Value(); }
-    void setCheck1(int16_t value) override { m_option.Check1()->setValue(value); }
-    int16_t Combo2() const override { return m_option.Combo2()->ListIndex(); }
-    int16_t Check2() const override { return m_option.Check2()->Value(); }
-    int32_t Command5(int i) const override { return m_option.Command5(i)->BackColor(); }
-    void setCommand5(int i, int32_t color) override { m_option.Command5(i)->setBackColor(color); }
-    int32_t Command8(int i) const override { return m_option.Command8(i)->BackColor(); }
-    int32_t Command9(int i) const override { return m_option.Command9(i)->BackColor(); }
-    int16_t Combo3() const override { return m_option.Combo3()->ListIndex(); }
-    int16_t Check4() const override { return m_option.Check4()->Value(); }
-    int16_t Combo6() const override { return m_option.Combo6()->ListIndex(); }
-    int16_t Combo5() const override { return m_option.Combo5()->ListIndex(); }
-    int16_t Check5() const override { return m_option.Check5()->Value(); }
-    bool Option3(int i) const override { return m_option.Option3(i)->Value(); }
-    QString txtSelectPanel(int i) const override { return m_option.txtSelectPanel(i)->text(); }
+    int16_t Check1() const override { return m_option.Check1().Value(); }
+    void setCheck1(int16_t value) override { m_option.Check1().setValue(value); }
+    int16_t Combo2() const override { return m_option.Combo2().ListIndex(); }
+    int16_t Check2() const override { return m_option.Check2().Value(); }
+    int32_t Command5(int i) const override { return m_option.Command5(i).BackColor(); }
+    void setCommand5(int i, int32_t color) override { m_option.Command5(i).setBackColor(color); }
+    int32_t Command8(int i) const override { return m_option.Command8(i).BackColor(); }
+    int32_t Command9(int i) const override { return m_option.Command9(i).BackColor(); }
+    int16_t Combo3() const override { return m_option.Combo3().ListIndex(); }
+    int16_t Check4() const override { return m_option.Check4().Value(); }
+    int16_t Combo6() const override { return m_option.Combo6().ListIndex(); }
+    int16_t Combo5() const override { return m_option.Combo5().ListIndex(); }
+    int16_t Check5() const override { return m_option.Check5().Value(); }
+    bool Option3(int i) const override { return m_option.Option3(i).Value(); }
+    QString txtSelectPanel(int i) const override { return m_option.txtSelectPanel(i).text(); }
 
 private:
     frmOption& m_option;
@@ -171,9 +171,9 @@ class TapeHostAdapter final : public mdlQ_Tape::TapeHost
 {
 public:
     TapeHostAdapter(frmCtl& ctl, const frmOption& option) : m_ctl(ctl), m_option(option) {}
-    bool Option2(int i) const override { return m_option.Option2(i)->Value(); }
-    bool Option7(int i) const override { return m_option.Option7(i)->Value(); }
-    QString txtSelectSound(int i) const override { return m_option.txtSelectSound(i)->text(); }
+    bool Option2(int i) const override { return m_option.Option2(i).Value(); }
+    bool Option7(int i) const override { return m_option.Option7(i).Value(); }
+    QString txtSelectSound(int i) const override { return m_option.txtSelectSound(i).text(); }
     void Command2_Click(int index) override { m_ctl.stepFromTape(index); }
     void setTapeControlEnabled(mdlQ_Tape::TapeControl control, bool enabled) override
     {

@@ -141,20 +141,20 @@ void visitBindings(const frmOption& o, S& s, Visit&& visit, Reached&& reached)
 /// Saving's side of the bindings: each control's value into its field.
 struct Gatherer
 {
-    void operator()(Field, const QLineEdit* box, QString& value) const { value = box->text(); }
-    void operator()(Field, const QLabel* label, QString& value) const { value = label->text(); }
-    void operator()(Field, const OptionControls::CheckBox* box, int16_t& value) const { value = box->Value(); }
-    void operator()(Field, const OptionControls::OptionButton* button, int16_t& value) const
+    void operator()(Field, const QLineEdit& box, QString& value) const { value = box.text(); }
+    void operator()(Field, const QLabel& label, QString& value) const { value = label.text(); }
+    void operator()(Field, const OptionControls::CheckBox& box, int16_t& value) const { value = box.Value(); }
+    void operator()(Field, const OptionControls::OptionButton& button, int16_t& value) const
     {
-        value = optionValue(button->Value());
+        value = optionValue(button.Value());
     }
-    void operator()(Field, const OptionControls::DropDownList* list, int16_t& value) const
+    void operator()(Field, const OptionControls::DropDownList& list, int16_t& value) const
     {
-        value = list->ListIndex();
+        value = list.ListIndex();
     }
-    void operator()(Field, const OptionControls::ColorButton* button, int32_t& value) const
+    void operator()(Field, const OptionControls::ColorButton& button, int32_t& value) const
     {
-        value = button->BackColor();
+        value = button.BackColor();
     }
 };
 
@@ -180,29 +180,29 @@ public:
     }
 
     // One field of the bindings into its control.
-    void operator()(Field f, QLineEdit* box, const QString& value)
+    void operator()(Field f, QLineEdit& box, const QString& value)
     {
-        field(f, [&] { box->setText(value); });
+        field(f, [&] { box.setText(value); });
     }
-    void operator()(Field f, QLabel* label, const QString& value)
+    void operator()(Field f, QLabel& label, const QString& value)
     {
-        field(f, [&] { label->setText(value); });
+        field(f, [&] { label.setText(value); });
     }
-    void operator()(Field f, OptionControls::CheckBox* box, int16_t value)
+    void operator()(Field f, OptionControls::CheckBox& box, int16_t value)
     {
-        field(f, [&] { box->setValue(value); });
+        field(f, [&] { box.setValue(value); });
     }
-    void operator()(Field f, OptionControls::OptionButton* button, int16_t value)
+    void operator()(Field f, OptionControls::OptionButton& button, int16_t value)
     {
-        field(f, [&] { button->setValue(value != 0); });
+        field(f, [&] { button.setValue(value != 0); });
     }
-    void operator()(Field f, OptionControls::DropDownList* list, int16_t value)
+    void operator()(Field f, OptionControls::DropDownList& list, int16_t value)
     {
-        field(f, [&] { list->setListIndex(value); });
+        field(f, [&] { list.setListIndex(value); });
     }
-    void operator()(Field f, OptionControls::ColorButton* button, int32_t value)
+    void operator()(Field f, OptionControls::ColorButton& button, int32_t value)
     {
-        field(f, [&] { button->setBackColor(value); });
+        field(f, [&] { button.setBackColor(value); });
     }
 
     void fail(ErrorCode code, const QString& description) { m_failures.append({code, description}); }
@@ -313,10 +313,10 @@ void SetOptionInfo(const Targets& targets, const Settings& s, const SettingsFile
             break;
         }
         case Stage::DigitColoursDone: {
-            Q_Degit& preview = *o.Q_Degit1();
-            preview.setBackColor(o.Command8(0)->BackColor());
-            preview.setBaseForeColor(o.Command8(1)->BackColor());
-            preview.setDegitForeColor(o.Command8(2)->BackColor());
+            Q_Degit& preview = o.Q_Degit1();
+            preview.setBackColor(o.Command8(0).BackColor());
+            preview.setBaseForeColor(o.Command8(1).BackColor());
+            preview.setDegitForeColor(o.Command8(2).BackColor());
             break;
         }
         }
@@ -331,7 +331,7 @@ void SetOptionInfo(const Targets& targets, const Settings& s, const SettingsFile
 
     // The plug-in named by the restored path; what it answers is not used here.
     if (targets.SetPlgin)
-        targets.SetPlgin(o.txtSeiriPlgDir()->text());
+        targets.SetPlgin(o.txtSeiriPlgDir().text());
 }
 
 void SetCtrlDataInfo(const Targets& targets, const Settings& s, const SettingsFile::ReadResult& read,

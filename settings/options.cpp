@@ -133,10 +133,10 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent)
     ClassicDialogStyle::apply(*this);
     bindControls();
     // The runs of spaces in these captions leave room for the lists that lie over them.
-    Check3(0)->setCaptionAnchors({Combo4(0)});
-    Check3(1)->setCaptionAnchors({Combo4(1)});
-    Check3(2)->setCaptionAnchors({Combo4(2)});
-    Check3(3)->setCaptionAnchors({Combo4(4), Combo4(3)});
+    Check3(0).setCaptionAnchors({&Combo4(0)});
+    Check3(1).setCaptionAnchors({&Combo4(1)});
+    Check3(2).setCaptionAnchors({&Combo4(2)});
+    Check3(3).setCaptionAnchors({&Combo4(4), &Combo4(3)});
     fitCaptions();
     // The page and the sound sub-page chosen at design lie in front.
     bringToFront(m_Frame1, 0);
@@ -406,12 +406,12 @@ void frmOption::Form_Load()
     m_Q_Degit1->setDegitSize(0);
     const QStringList cells = OptionsLogic::numberItems(18);
     for (int i = 0; i <= 3; ++i) {
-        DropDownList* list = Combo4(i);
-        list->addItems(cells);
-        list->setListIndex(0);
+        DropDownList& list = Combo4(i);
+        list.addItems(cells);
+        list.setListIndex(0);
     }
     const QStringList columns = OptionsLogic::numberItems(150);
-    for (DropDownList* list : {m_Combo1, Combo4(4)}) {
+    for (DropDownList* list : {m_Combo1, &Combo4(4)}) {
         list->addItems(columns);
         list->setListIndex(0);
     }
@@ -443,11 +443,11 @@ QString frmOption::GetPathString(const QString& strDefPath)
     return Kx3FolderDlg(this, QStringLiteral("フォルダーを選択してください"));
 }
 
-void frmOption::GetBtnColor(ColorButton* objBtn)
+void frmOption::GetBtnColor(ColorButton& objBtn)
 {
-    int32_t color = objBtn->BackColor();
+    int32_t color = objBtn.BackColor();
     if (Kx3ChooseColor(this, color, m_customColors) != 0)
-        objBtn->setBackColor(color);
+        objBtn.setBackColor(color);
 }
 
 QWidget* frmOption::control(const QString& key) const
@@ -504,7 +504,7 @@ void frmOption::Check1_Click()
 
 void frmOption::Check3_Click(int index)
 {
-    const auto flip = [](QWidget* w) { w->setEnabled(!OptionControls::ownEnabled(w)); };
+    const auto flip = [](QWidget& w) { w.setEnabled(!OptionControls::ownEnabled(&w)); };
     switch (index) {
     case 0:
         flip(Combo4(0));
@@ -536,17 +536,17 @@ void frmOption::chkUseSeiriPrev_Click()
 
 void frmOption::Command3_Click(int index)
 {
-    QLineEdit* text = Text2(index);
+    QLineEdit& text = Text2(index);
     const QString path = GetPathString(QString());
     if (!path.isEmpty())
-        text->setText(path);
+        text.setText(path);
 }
 
 void frmOption::Command10_Click(int index)
 {
     // Only an existing folder is handed to the desktop, never a file, so nothing can be run; any
     // failure is dropped without a word.
-    const std::optional<QUrl> url = OptionsLogic::folderUrl(Text2(index)->text());
+    const std::optional<QUrl> url = OptionsLogic::folderUrl(Text2(index).text());
     if (!url)
         return;
     if (const auto& opener = urlOpener())
@@ -576,19 +576,19 @@ void frmOption::Command9_Click(int index)
 
 void frmOption::Command6_Click(int index)
 {
-    QLineEdit* text = txtSelectPanel(index);
+    QLineEdit& text = txtSelectPanel(index);
     const QString path =
         Kx3FileDlg(this, 0, OptionsLogic::panelPictureFilter(), QString(), QStringLiteral("パネル画像の選択"));
     if (!path.isEmpty())
-        text->setText(path);
+        text.setText(path);
 }
 
 void frmOption::cmdSelectSound_Click(int index)
 {
-    QLineEdit* text = txtSelectSound(index);
+    QLineEdit& text = txtSelectSound(index);
     const QString path = Kx3FileDlg(this, 0, OptionsLogic::soundFilter(), QString(), QStringLiteral("サウンドの選択"));
     if (!path.isEmpty())
-        text->setText(path);
+        text.setText(path);
 }
 
 void frmOption::Command7_Click()

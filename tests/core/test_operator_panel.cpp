@@ -127,9 +127,9 @@ struct App
         writeFile(QStringLiteral("12.hy3"), hy3Image(numberedRecords(7)));
         for (const QString& name : {QStringLiteral("route.wav"), QStringLiteral("reset.wav")})
             writeFile(name, QByteArray("RIFF"));
-        windows.option().Text2(0)->setText(dir.path());
-        windows.option().txtSelectSound(0)->setText(dir.filePath(QStringLiteral("route.wav")));
-        windows.option().txtSelectSound(1)->setText(dir.filePath(QStringLiteral("reset.wav")));
+        windows.option().Text2(0).setText(dir.path());
+        windows.option().txtSelectSound(0).setText(dir.filePath(QStringLiteral("route.wav")));
+        windows.option().txtSelectSound(1).setText(dir.filePath(QStringLiteral("reset.wav")));
         startupLog = media.log;
         media.log.clear();
     }
@@ -429,7 +429,7 @@ private Q_SLOTS:
         whenModal([&](QWidget* modal) {
             bothDisabled = !app.form().isEnabled() && !app.ctl().isEnabled();
             shownModal = modal;
-            app.windows.option().Command4()->click();
+            app.windows.option().Command4().click();
         });
         QTest::mouseClick(&app.ctl().Command4(), Qt::LeftButton);
         QCOMPARE(shownModal, static_cast<QWidget*>(&app.windows.option()));
@@ -446,8 +446,8 @@ private Q_SLOTS:
     {
         App app;
         app.setRoute12();
-        app.windows.option().Command9(0)->setBackColor(0x202020);
-        whenModal([&](QWidget*) { app.windows.option().Command4()->click(); });
+        app.windows.option().Command9(0).setBackColor(0x202020);
+        whenModal([&](QWidget*) { app.windows.option().Command4().click(); });
         app.ctl().Command4_Click();
         ChimeiCtl_DX& chimei = app.form().ChimeiCtl();
         QCOMPARE(chimei.BackColor(), 0x202020);
@@ -460,15 +460,15 @@ private Q_SLOTS:
         app.setRoute12();
         frmOption& option = app.windows.option();
         // Read at the moment of use: the stop's position in cell 18, from the next step on.
-        option.Check3(0)->setValue(1);
-        option.Combo4(0)->setListIndex(17);
+        option.Check3(0).setValue(1);
+        option.Combo4(0).setListIndex(17);
         // Pushed by SetProp: the digits' lit colour.
-        option.Command8(2)->setBackColor(0x0000FF);
+        option.Command8(2).setBackColor(0x0000FF);
         QTest::mouseClick(&app.ctl().Command2(1), Qt::LeftButton);
         QCOMPARE(app.form().Degit(18).Value().toInt(), 2);
         QCOMPARE(app.form().Degit(1).DegitForeColor(), 0x72D2F8);
 
-        whenModal([&](QWidget*) { option.Command4()->click(); });
+        whenModal([&](QWidget*) { option.Command4().click(); });
         app.ctl().Command4_Click();
         for (int i = 1; i <= 18; ++i)
             QCOMPARE(app.form().Degit(i).DegitForeColor(), 0x0000FF);
@@ -479,10 +479,10 @@ private Q_SLOTS:
         App app;
         frmOption& option = app.windows.option();
         app.writeFile(QStringLiteral("panel.bmp"), QByteArray("not a picture"));
-        option.Option3(1)->setValue(true);
-        option.Option3(6)->setValue(true);
-        option.txtSelectPanel(0)->setText(app.dir.filePath(QStringLiteral("panel.bmp")));
-        whenModal([&](QWidget*) { option.Command4()->click(); });
+        option.Option3(1).setValue(true);
+        option.Option3(6).setValue(true);
+        option.txtSelectPanel(0).setText(app.dir.filePath(QStringLiteral("panel.bmp")));
+        whenModal([&](QWidget*) { option.Command4().click(); });
         app.ctl().Command4_Click();
         QCOMPARE(MsgBox::shown().size(), 1);
         QVERIFY(MsgBox::shown().front().text.contains(QStringLiteral("481")));
@@ -697,8 +697,8 @@ private Q_SLOTS:
         App app;
         app.setRoute12();
         app.writeFile(QStringLiteral("step.wav"), QByteArray("RIFF"));
-        app.windows.option().txtSelectSound(7)->setText(app.dir.filePath(QStringLiteral("step.wav")));
-        app.windows.option().Option6(0)->setValue(true);
+        app.windows.option().txtSelectSound(7).setText(app.dir.filePath(QStringLiteral("step.wav")));
+        app.windows.option().Option6(0).setValue(true);
         app.media.waitMs = 300;
         bool askedDuringSound = true;
         QTimer::singleShot(30, &app.ctl(), [&] {

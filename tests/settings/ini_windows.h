@@ -66,8 +66,8 @@ struct Windows
         t.Option4_Click = [this](int16_t state) {
             log << QStringLiteral("backlight %1 picture=%2 digits=%3")
                        .arg(state)
-                       .arg(option.txtSelectPanel(2)->text())
-                       .arg(option.Command8(0)->BackColor(), 6, 16, QLatin1Char('0'));
+                       .arg(option.txtSelectPanel(2).text())
+                       .arg(option.Command8(0).BackColor(), 6, 16, QLatin1Char('0'));
         };
         t.SetPlgin = [this](const QString& path) {
             log << QStringLiteral("plug-in ") + path;

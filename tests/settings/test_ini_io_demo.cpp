@@ -64,10 +64,10 @@ private Q_SLOTS:
         const QString demo = QStringLiteral("/opt/kario/demo");
         Windows w;
         // The display model's defaults, which startup puts in place before the file is read.
-        w.option.Check1()->setValue(1);
-        w.option.Command5(0)->setBackColor(0xFFFFFF);
-        w.option.Command5(1)->setBackColor(0xC0FFC0);
-        w.option.Command5(2)->setBackColor(0xC0FFC0);
+        w.option.Check1().setValue(1);
+        w.option.Command5(0).setBackColor(0xFFFFFF);
+        w.option.Command5(1).setBackColor(0xC0FFC0);
+        w.option.Command5(2).setBackColor(0xC0FFC0);
         Settings expected = w.gathered();
 
         // What the demo sets: its folders and sounds, gothic faces with the lead-in, the flagged
@@ -128,9 +128,9 @@ private Q_SLOTS:
         Windows w;
         mdlIniIoEx::LoadIniFile(w.targets(), file);
         QVERIFY(MsgBox::shown().isEmpty());
-        QCOMPARE(w.option.Combo6()->ListIndex(), int16_t(1));
-        QCOMPARE(w.option.Combo1()->ListIndex(), int16_t(149));
-        QVERIFY(w.option.Option2(3)->Value());
+        QCOMPARE(w.option.Combo6().ListIndex(), int16_t(1));
+        QCOMPARE(w.option.Combo1().ListIndex(), int16_t(149));
+        QVERIFY(w.option.Option2(3).Value());
         // The digit lists in front, the sliders moved so the stop-name control takes their values,
         // the panel just below the display.
         QVERIFY(w.log.contains(QStringLiteral("entry 1")));
