@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/deferred_media.h"
 
+#include <utility>
+
 DeferredMedia::DeferredMedia(Factory create, QObject* parent) : MediaPlayer(parent), m_create(std::move(create)) {}
 
 DeferredMedia::~DeferredMedia() = default;
@@ -13,6 +15,8 @@ void DeferredMedia::realize() const
     auto* self = const_cast<DeferredMedia*>(this);
     connect(m_player.get(), &MediaPlayer::finished, self, &MediaPlayer::finished);
     connect(m_player.get(), &MediaPlayer::waitEnded, self, &MediaPlayer::waitEnded);
+    for (const MediaType type : std::exchange(self->m_prepared, {}))
+        m_player->prepare(type);
 }
 
 MediaPlayer& DeferredMedia::player() const
@@ -68,4 +72,12 @@ bool DeferredMedia::isPlaying(const QString& alias) const
 bool DeferredMedia::isWaiting() const
 {
     return m_player && m_player->isWaiting();
+}
+
+void DeferredMedia::prepare(MediaType type)
+{
+    if (m_player)
+        m_player->prepare(type);
+    else if (!m_prepared.contains(type))
+        m_prepared.append(type);
 }

@@ -6,6 +6,8 @@
 
 #include "platform/media.h"
 
+#include <QList>
+
 #include <functional>
 #include <memory>
 
@@ -36,6 +38,9 @@ public:
     void closeAll() override;
     bool isPlaying(const QString& alias) const override;
     bool isWaiting() const override;
+    /// Passed on at once when the player exists, otherwise as soon as it is made: a sound font
+    /// loaded in the background should not wait for the first paint either.
+    void prepare(MediaType type) override;
 
 private:
     MediaPlayer& player() const;
@@ -43,4 +48,6 @@ private:
     Factory m_create;
     // Made by the first call that needs it, const ones included (isAvailable()).
     mutable std::unique_ptr<MediaPlayer> m_player;
+    // Asked for before the player existed, in order.
+    QList<MediaType> m_prepared;
 };

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The media layer: decoding at open, mixing through the output, and the waiting play.
+// The media layer: decoding or checking at open, mixing through the output, and the waiting play.
 #include "platform/media.h"
 
 #include "platform/audio_mixer.h"
 #include "platform/audio_output.h"
 #include "platform/blocking_wait.h"
+#include "platform/midi_file.h"
 #include "platform/midi_renderer.h"
+#include "platform/safe_file.h"
 
 #include <QPointer>
 
@@ -15,6 +17,9 @@ namespace {
 
 // Beyond the sound's length: the device's own buffers, and a busy machine.
 constexpr qint64 kWaitMarginMs = 2000;
+// A MIDI file also rings out after its last event, and may wait for the sound font to load.
+constexpr qint64 kSequenceMarginMs = 3000;
+constexpr qint64 kFontLoadMarginMs = 15000;
 
 } // namespace
 
@@ -56,15 +61,39 @@ bool Media::open(const QString& file, MediaType type, const QString& alias)
     close(alias);
     if (!isAvailable())
         return false;
-    PcmBuffer pcm;
-    if (type == MediaType::WaveAudio) {
-        pcm = AudioDecoder::decodeFile(file);
-    } else {
-        if (!m_midi || m_midi->soundFont() != m_soundFont)
-            m_midi = std::make_unique<MidiRenderer>(m_soundFont);
-        pcm = m_midi->renderFile(file);
-    }
-    return install(alias, std::move(pcm));
+    if (type == MediaType::Sequencer)
+        return openSequence(file, alias);
+    return install(alias, AudioDecoder::decodeFile(file));
+}
+
+bool Media::openSequence(const QString& file, const QString& alias)
+{
+    // Checked here, rendered on the synthesiser's thread: the call returns in a moment whatever
+    // the file's length, and the rendering starts at once so the first samples are ready for play.
+    if (!MidiRenderer::isSoundFont2(m_soundFont))
+        return false;
+    QByteArray smf;
+    if (!SafeFile::readRegularFile(file, MidiFile::kMaxFileBytes, smf))
+        return false;
+    std::shared_ptr<AudioStream> stream = midi().stream(smf);
+    if (!stream)
+        return false;
+    m_mixer->setStream(alias, std::move(stream));
+    m_sequences[alias] = Sequence{smf, false};
+    return true;
+}
+
+MidiRenderer& Media::midi()
+{
+    if (!m_midi || m_midi->soundFont() != m_soundFont)
+        m_midi = std::make_unique<MidiRenderer>(m_soundFont);
+    return *m_midi;
+}
+
+void Media::prepare(MediaType type)
+{
+    if (type == MediaType::Sequencer && isAvailable() && MidiRenderer::isSoundFont2(m_soundFont))
+        midi();
 }
 
 bool Media::openPcm(const PcmBuffer& pcm, const QString& alias)
@@ -86,6 +115,18 @@ bool Media::install(const QString& alias, PcmBuffer pcm)
 bool Media::play(const QString& alias, PlayMode mode)
 {
     endWaits(alias);
+    qint64 margin = kWaitMarginMs;
+    if (const auto it = m_sequences.find(alias); it != m_sequences.end()) {
+        // A stream plays once: from the start again is a new one.
+        if (it->second.used) {
+            std::shared_ptr<AudioStream> stream = midi().stream(it->second.smf);
+            if (!stream)
+                return false;
+            m_mixer->setStream(alias, std::move(stream));
+        }
+        it->second.used = true;
+        margin += kSequenceMarginMs + (midi().isLoaded() ? 0 : kFontLoadMarginMs);
+    }
     if (m_mixer->start(alias) == 0)
         return false;
     if (mode == PlayMode::NoWait)
@@ -95,7 +136,7 @@ bool Media::play(const QString& alias, PlayMode mode)
     wait.alias = alias;
     m_waits.push_back(&wait);
     const QPointer<Media> self(this);
-    wait.loop.exec(int(std::min<qint64>(m_mixer->lengthMs(alias) + kWaitMarginMs, INT_MAX)));
+    wait.loop.exec(int(std::min<qint64>(m_mixer->lengthMs(alias) + margin, INT_MAX)));
     if (!self)
         return true;
     m_waits.erase(std::find(m_waits.begin(), m_waits.end(), &wait));
@@ -112,12 +153,14 @@ void Media::stop(const QString& alias)
 
 void Media::close(const QString& alias)
 {
+    m_sequences.erase(alias);
     m_mixer->remove(alias);
     endWaits(alias);
 }
 
 void Media::closeAll()
 {
+    m_sequences.clear();
     m_mixer->removeAll();
     for (Wait* wait : m_waits)
         wait->loop.quit();
@@ -146,6 +189,16 @@ void Media::setSoundFont(const QString& path)
 QString Media::soundFont() const
 {
     return m_soundFont;
+}
+
+bool Media::isSoundFontLoaded() const
+{
+    return m_midi && m_midi->soundFont() == m_soundFont && m_midi->isLoaded();
+}
+
+void Media::setOutputTap(std::function<void(const float*, int)> tap)
+{
+    m_mixer->setTap(std::move(tap));
 }
 
 void Media::onVoiceEnded(const QString& alias, quint64 serial)

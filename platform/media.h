@@ -5,9 +5,12 @@
 
 #include "platform/audio_decoder.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -46,8 +49,9 @@ public:
     /// False when no audio device could be opened: every call then does nothing and returns at once.
     virtual bool isAvailable() const = 0;
 
-    /// Opens `file` under `alias`, decoding it completely before returning. Whatever the alias held
-    /// is closed first. False (and the alias closed) when the file cannot be read as that type.
+    /// Opens `file` under `alias`. Whatever the alias held is closed first. False (and the alias
+    /// closed) when the file cannot be read as that type. A sound file is decoded completely before
+    /// the call returns; a MIDI file is checked and then rendered while it plays.
     virtual bool open(const QString& file, MediaType type, const QString& alias) = 0;
     /// Opens ready samples under `alias`, as open() does with a file.
     virtual bool openPcm(const PcmBuffer& pcm, const QString& alias) = 0;
@@ -64,6 +68,10 @@ public:
     /// True while a play with PlayMode::Wait has not returned yet. A window that is asked to close
     /// meanwhile answers the request after waitEnded().
     virtual bool isWaiting() const = 0;
+
+    /// Gets ready for files of this type ahead of their first open (the MIDI synthesiser loads its
+    /// sound font in the background); returns at once.
+    virtual void prepare(MediaType type) { Q_UNUSED(type) }
 
 Q_SIGNALS:
     /// The alias played to its end (not emitted for stop or close).
@@ -108,6 +116,7 @@ public:
     void closeAll() override;
     bool isPlaying(const QString& alias) const override;
     bool isWaiting() const override;
+    void prepare(MediaType type) override;
 
     /// Length of the sound open under the alias, in milliseconds; 0 when none is open.
     qint64 lengthMs(const QString& alias) const;
@@ -117,16 +126,31 @@ public:
     /// at the next MIDI open.
     void setSoundFont(const QString& path);
     QString soundFont() const;
+    /// True once the sound font has loaded (for benchmarks and tests; nothing waits for it).
+    bool isSoundFontLoaded() const;
+
+    /// Sees every buffer the mixer hands to the device, on the audio thread (benchmarks, tests).
+    void setOutputTap(std::function<void(const float* interleaved, int frames)> tap);
 
 private:
     struct Wait;
     void onVoiceEnded(const QString& alias, quint64 serial);
     void endWaits(const QString& alias);
     bool install(const QString& alias, PcmBuffer pcm);
+    bool openSequence(const QString& file, const QString& alias);
+    MidiRenderer& midi();
+
+    /// A MIDI file open under an alias: its bytes, for a fresh stream at each play from the start.
+    struct Sequence
+    {
+        QByteArray smf;
+        bool used = false; ///< its stream was played, so the next play needs a new one
+    };
 
     std::unique_ptr<AudioMixer> m_mixer;
     std::unique_ptr<AudioOutput> m_output; // after the mixer: destroyed first, which stops its thread
-    std::unique_ptr<MidiRenderer> m_midi;  // made at the first MIDI open: loading a font takes time
+    std::unique_ptr<MidiRenderer> m_midi;  // made by prepare() or the first MIDI open
     QString m_soundFont;
+    std::map<QString, Sequence> m_sequences;
     std::vector<Wait*> m_waits;
 };

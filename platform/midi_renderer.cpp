@@ -1,27 +1,38 @@
 // SPDX-License-Identifier: MIT
-// FluidSynth rendering of standard MIDI files, driven by the sample clock so it runs as fast as
-// the machine allows.
+// FluidSynth rendering of standard MIDI files on a thread of its own, driven by the sample clock
+// so that it runs ahead of the output as far as its streams have room.
 #include "platform/midi_renderer.h"
 
+#include "platform/audio_mixer.h"
+#include "platform/midi_file.h"
 #include "platform/safe_file.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
-constexpr qint64 kMaxFileBytes = qint64(4) * 1024 * 1024;
 constexpr int kBlockFrames = 512;
+// Samples made ahead of the reader: enough to ride out a busy moment, little enough to hold.
+constexpr int kRingFrames = 32768; // 0.74 s
+// Blocks one stream gets at a time, so that a second stream never waits long for the first.
+constexpr int kBlocksPerTurn = 8;
 // After the last event, notes release and the reverb dies away; render until the output is quiet.
 constexpr int kMaxTailFrames = Audio::kOutputRate * 3;
 constexpr float kQuietPeak = 3.0e-4f; // about -70 dB
+// Streams sounding at once beyond this wait for a synthesiser to come free.
+constexpr std::size_t kMaxSynths = 8;
 
 void silenceFluidSynth()
 {
@@ -33,151 +44,415 @@ void silenceFluidSynth()
     });
 }
 
-/// The header chunk of a standard MIDI file: FluidSynth is only handed files that carry one.
-bool looksLikeSmf(QByteArrayView smf)
+float peakOf(const float* samples, int count)
 {
-    if (smf.size() < 14 || smf.first(4) != QByteArrayView("MThd"))
-        return false;
-    const auto* bytes = reinterpret_cast<const uchar*>(smf.data());
-    const quint32 headerLength = qFromBigEndian<quint32>(bytes + 4);
-    const quint16 format = qFromBigEndian<quint16>(bytes + 8);
-    const quint16 tracks = qFromBigEndian<quint16>(bytes + 10);
-    const quint16 division = qFromBigEndian<quint16>(bytes + 12);
-    return headerLength >= 6 && format <= 2 && tracks >= 1 && division != 0;
+    float peak = 0;
+    for (int i = 0; i < count; ++i)
+        peak = std::max(peak, std::abs(samples[i]));
+    return peak;
 }
 
-/// Only SoundFont 2 files (and their compressed SF3 form) are loaded: FluidSynth would hand
-/// anything else to its DLS loader, which complains on stderr about files it cannot read.
-bool isSoundFont2(const QString& path)
+struct SettingsDelete
 {
-    QFile file;
-    if (path.isEmpty() || !SafeFile::openRegularFile(file, path))
-        return false;
-    const QByteArray head = file.read(12);
-    return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "sfbk";
-}
-
-/// Silences the synthesiser for the next file: voices cut at once, and the reverb and chorus
-/// (which FluidSynth's resets leave ringing) run until they are quiet.
-void drain(fluid_synth_t* synth)
+    void operator()(fluid_settings_t* s) const { delete_fluid_settings(s); }
+};
+struct SynthDelete
 {
-    fluid_synth_all_sounds_off(synth, -1);
-    float block[kBlockFrames * 2];
-    for (int frames = 0; frames < Audio::kOutputRate * 5; frames += kBlockFrames) {
-        if (fluid_synth_write_float(synth, kBlockFrames, block, 0, 2, block, 1, 2) != FLUID_OK)
-            return;
-        float peak = 0;
-        for (float v : block)
-            peak = std::max(peak, std::abs(v));
-        if (peak < 1.0e-5f)
-            return;
-    }
-}
-
+    void operator()(fluid_synth_t* s) const { delete_fluid_synth(s); }
+};
 struct PlayerDelete
 {
     void operator()(fluid_player_t* p) const { delete_fluid_player(p); }
 };
 
-} // namespace
-
-struct MidiRenderer::Synth
+/// One synthesiser with the font loaded. The synth refers to its settings, so it goes first.
+struct Synth
 {
-    struct SettingsDelete
-    {
-        void operator()(fluid_settings_t* s) const { delete_fluid_settings(s); }
-    };
-    struct SynthDelete
-    {
-        void operator()(fluid_synth_t* s) const { delete_fluid_synth(s); }
-    };
-    // The synth refers to its settings, so it goes first.
     std::unique_ptr<fluid_settings_t, SettingsDelete> settings;
     std::unique_ptr<fluid_synth_t, SynthDelete> synth;
+    bool busy = false;
+
+    static std::unique_ptr<Synth> load(const QString& soundFont)
+    {
+        auto s = std::make_unique<Synth>();
+        s->settings.reset(new_fluid_settings());
+        if (!s->settings)
+            return nullptr;
+        fluid_settings_t* set = s->settings.get();
+        fluid_settings_setnum(set, "synth.sample-rate", double(Audio::kOutputRate));
+        fluid_settings_setnum(set, "synth.gain", MidiRenderer::kGain);
+        fluid_settings_setstr(set, "player.timing-source", "sample");
+        fluid_settings_setint(set, "synth.cpu-cores", 1);
+        // Only the samples of the instruments a file selects are read and held.
+        fluid_settings_setint(set, "synth.dynamic-sample-loading", 1);
+        s->synth.reset(new_fluid_synth(set));
+        if (!s->synth)
+            return nullptr;
+        if (fluid_synth_sfload(s->synth.get(), QFile::encodeName(soundFont).constData(), 1) == FLUID_FAILED)
+            return nullptr;
+        return s;
+    }
+
+    /// Silences the synthesiser for the next file: voices cut at once, controllers and programs
+    /// back to their defaults, and the reverb and chorus (which resets leave ringing) run until
+    /// they are quiet.
+    void clean()
+    {
+        fluid_synth_all_sounds_off(synth.get(), -1);
+        fluid_synth_system_reset(synth.get());
+        float block[kBlockFrames * 2];
+        for (int frames = 0; frames < Audio::kOutputRate * 5; frames += kBlockFrames) {
+            if (fluid_synth_write_float(synth.get(), kBlockFrames, block, 0, 2, block, 1, 2) != FLUID_OK)
+                return;
+            if (peakOf(block, kBlockFrames * 2) < 1.0e-5f)
+                return;
+        }
+    }
+};
+
+/// One file's samples between the renderer's thread (the only writer) and one reader.
+class MidiStream final : public AudioStream
+{
+public:
+    MidiStream(QByteArray smf, qint64 lengthMs) : m_smf(std::move(smf)), m_lengthMs(lengthMs)
+    {
+        m_ring.resize(std::size_t(kRingFrames) * 2);
+    }
+
+    int read(float* out, int frames) override
+    {
+        const quint64 read = m_read.load(std::memory_order_relaxed);
+        const quint64 written = m_written.load(std::memory_order_acquire);
+        const int n = int(std::min<quint64>(quint64(frames), written - read));
+        for (int i = 0; i < n; ++i) {
+            const std::size_t at = std::size_t((read + quint64(i)) % kRingFrames) * 2;
+            out[2 * i] = m_ring[at];
+            out[2 * i + 1] = m_ring[at + 1];
+        }
+        m_read.store(read + quint64(n), std::memory_order_release);
+        return n;
+    }
+
+    bool atEnd() const override
+    {
+        return m_finished.load(std::memory_order_acquire) &&
+               m_read.load(std::memory_order_acquire) == m_written.load(std::memory_order_acquire);
+    }
+
+    void cancel() override { m_cancelled.store(true, std::memory_order_release); }
+    qint64 lengthMs() const override { return m_lengthMs; }
+
+    // The renderer's side.
+    bool isCancelled() const { return m_cancelled.load(std::memory_order_acquire); }
+    bool isFinished() const { return m_finished.load(std::memory_order_relaxed); }
+    int space() const
+    {
+        return kRingFrames - int(m_written.load(std::memory_order_relaxed) - m_read.load(std::memory_order_acquire));
+    }
+    void write(const float* in, int frames)
+    {
+        const quint64 written = m_written.load(std::memory_order_relaxed);
+        for (int i = 0; i < frames; ++i) {
+            const std::size_t at = std::size_t((written + quint64(i)) % kRingFrames) * 2;
+            m_ring[at] = in[2 * i];
+            m_ring[at + 1] = in[2 * i + 1];
+        }
+        m_written.store(written + quint64(frames), std::memory_order_release);
+    }
+    void finish() { m_finished.store(true, std::memory_order_release); }
+
+    const QByteArray& smf() const { return m_smf; }
+
+    // Renderer state, touched by the renderer's thread only.
+    Synth* synth = nullptr;
+    std::unique_ptr<fluid_player_t, PlayerDelete> player;
+    qint64 framesMade = 0;
+    int tailFrames = 0;
+
+private:
+    QByteArray m_smf;
+    qint64 m_lengthMs;
+    std::vector<float> m_ring;
+    std::atomic<quint64> m_written = 0;
+    std::atomic<quint64> m_read = 0;
+    std::atomic<bool> m_finished = false;
+    std::atomic<bool> m_cancelled = false;
+};
+
+enum class FontState
+{
+    Loading,
+    Loaded,
+    Failed
+};
+
+} // namespace
+
+class MidiRenderer::Worker
+{
+public:
+    explicit Worker(QString soundFont) : m_soundFont(std::move(soundFont))
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+
+    ~Worker()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+    FontState state() const { return m_state.load(std::memory_order_acquire); }
+
+    FontState waitForFont() const
+    {
+        std::unique_lock lock(m_mutex);
+        m_loaded.wait(lock, [this] { return state() != FontState::Loading; });
+        return state();
+    }
+
+    void add(std::shared_ptr<MidiStream> stream)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_incoming.push_back(std::move(stream));
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    void run()
+    {
+        std::unique_ptr<Synth> first = Synth::load(m_soundFont);
+        {
+            const std::lock_guard lock(m_mutex);
+            if (first)
+                m_synths.push_back(std::move(first));
+            m_state.store(m_synths.empty() ? FontState::Failed : FontState::Loaded, std::memory_order_release);
+        }
+        m_loaded.notify_all();
+
+        std::vector<std::shared_ptr<MidiStream>> streams;
+        for (;;) {
+            {
+                std::unique_lock lock(m_mutex);
+                if (m_quit)
+                    break;
+                streams.insert(streams.end(), m_incoming.begin(), m_incoming.end());
+                m_incoming.clear();
+            }
+            bool progress = false;
+            for (const auto& stream : streams)
+                progress = serve(*stream) || progress;
+            std::erase_if(streams, [](const std::shared_ptr<MidiStream>& s) { return s->isFinished(); });
+            if (!progress) {
+                // Nothing had room: the readers take a buffer every 10 ms.
+                std::unique_lock lock(m_mutex);
+                m_wake.wait_for(lock, std::chrono::milliseconds(3), [this] { return m_quit || !m_incoming.empty(); });
+            }
+        }
+        // Readers of streams that never finish would wait for their safety timeout.
+        for (const auto& stream : streams) {
+            release(*stream);
+            stream->finish();
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            for (const auto& stream : m_incoming)
+                stream->finish();
+        }
+    }
+
+    /// Renders what the stream has room for; true when it made anything.
+    bool serve(MidiStream& stream)
+    {
+        if (stream.isCancelled() || state() == FontState::Failed) {
+            release(stream);
+            stream.finish();
+            return false;
+        }
+        if (!stream.synth && !begin(stream))
+            return false;
+        int blocks = 0;
+        while (blocks < kBlocksPerTurn && !stream.isFinished() && stream.space() >= kBlockFrames) {
+            renderBlock(stream);
+            ++blocks;
+        }
+        return blocks > 0;
+    }
+
+    bool begin(MidiStream& stream)
+    {
+        Synth* synth = freeSynth();
+        if (!synth)
+            return false; // all busy: a later turn
+        synth->busy = true;
+        stream.synth = synth;
+        stream.player.reset(new_fluid_player(synth->synth.get()));
+        if (!stream.player ||
+            fluid_player_add_mem(stream.player.get(), stream.smf().constData(), std::size_t(stream.smf().size())) !=
+                FLUID_OK ||
+            fluid_player_play(stream.player.get()) != FLUID_OK) {
+            release(stream);
+            stream.finish();
+            return false;
+        }
+        return true;
+    }
+
+    Synth* freeSynth()
+    {
+        for (const auto& s : m_synths) {
+            if (!s->busy)
+                return s.get();
+        }
+        if (m_synths.size() >= kMaxSynths)
+            return nullptr;
+        // Another file sounds at the same time: a synthesiser of its own, kept for later.
+        std::unique_ptr<Synth> more = Synth::load(m_soundFont);
+        if (!more)
+            return nullptr;
+        m_synths.push_back(std::move(more));
+        return m_synths.back().get();
+    }
+
+    void renderBlock(MidiStream& stream)
+    {
+        fluid_synth_t* synth = stream.synth->synth.get();
+        float block[kBlockFrames * 2];
+        if (fluid_synth_write_float(synth, kBlockFrames, block, 0, 2, block, 1, 2) != FLUID_OK) {
+            release(stream);
+            stream.finish();
+            return;
+        }
+        constexpr qint64 kMaxFrames = qint64(Audio::kMaxSeconds) * Audio::kOutputRate;
+        const int frames = int(std::min<qint64>(kBlockFrames, kMaxFrames - stream.framesMade));
+        stream.write(block, frames);
+        stream.framesMade += frames;
+        // FluidSynth keeps playing until every voice has died, which for a long bell sample takes
+        // many seconds of near silence: past the last event, the first quiet block ends it. The
+        // player has read the file during the first block, so its length is known here.
+        fluid_player_t* player = stream.player.get();
+        const bool over = fluid_player_get_status(player) != FLUID_PLAYER_PLAYING ||
+                          fluid_player_get_current_tick(player) >= fluid_player_get_total_ticks(player);
+        if (over) {
+            stream.tailFrames += kBlockFrames;
+            if (peakOf(block, kBlockFrames * 2) < kQuietPeak || stream.tailFrames >= kMaxTailFrames) {
+                release(stream);
+                stream.finish();
+                return;
+            }
+        }
+        if (stream.framesMade >= kMaxFrames) {
+            release(stream);
+            stream.finish();
+        }
+    }
+
+    /// Gives the stream's synthesiser back, silent and reset for the next file.
+    void release(MidiStream& stream)
+    {
+        if (!stream.synth)
+            return;
+        if (stream.player) {
+            fluid_player_stop(stream.player.get());
+            stream.player.reset();
+        }
+        stream.synth->clean();
+        stream.synth->busy = false;
+        stream.synth = nullptr;
+    }
+
+    QString m_soundFont;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_loaded;
+    std::condition_variable m_wake;
+    std::atomic<FontState> m_state = FontState::Loading;
+    std::vector<std::shared_ptr<MidiStream>> m_incoming;
+    std::vector<std::unique_ptr<Synth>> m_synths; // the renderer's thread only, once loaded
+    bool m_quit = false;
+    std::thread m_thread;
 };
 
 MidiRenderer::MidiRenderer(const QString& soundFont) : m_soundFont(soundFont)
 {
     silenceFluidSynth();
-    if (!isSoundFont2(soundFont))
-        return;
-    auto s = std::make_unique<Synth>();
-    s->settings.reset(new_fluid_settings());
-    if (!s->settings)
-        return;
-    fluid_settings_setnum(s->settings.get(), "synth.sample-rate", double(Audio::kOutputRate));
-    fluid_settings_setnum(s->settings.get(), "synth.gain", 0.5);
-    fluid_settings_setstr(s->settings.get(), "player.timing-source", "sample");
-    fluid_settings_setint(s->settings.get(), "synth.cpu-cores", 1);
-    s->synth.reset(new_fluid_synth(s->settings.get()));
-    if (!s->synth)
-        return;
-    if (fluid_synth_sfload(s->synth.get(), QFile::encodeName(soundFont).constData(), 1) == FLUID_FAILED)
-        return;
-    m_synth = std::move(s);
+    if (isSoundFont2(soundFont))
+        m_worker = std::make_unique<Worker>(soundFont);
 }
 
 MidiRenderer::~MidiRenderer() = default;
 
 bool MidiRenderer::isAvailable() const
 {
-    return m_synth != nullptr;
+    return m_worker && m_worker->waitForFont() == FontState::Loaded;
+}
+
+bool MidiRenderer::isLoaded() const
+{
+    return m_worker && m_worker->state() == FontState::Loaded;
+}
+
+std::shared_ptr<AudioStream> MidiRenderer::stream(const QByteArray& smf)
+{
+    if (!m_worker)
+        return nullptr;
+    const MidiFile::Info info = MidiFile::inspect(smf);
+    if (!info.valid || !info.hasNotes)
+        return nullptr;
+    auto stream = std::make_shared<MidiStream>(smf, std::min<qint64>(info.lengthMs, qint64(Audio::kMaxSeconds) * 1000));
+    m_worker->add(stream);
+    return stream;
 }
 
 PcmBuffer MidiRenderer::renderFile(const QString& path)
 {
     QByteArray bytes;
-    if (!m_synth || !SafeFile::readRegularFile(path, kMaxFileBytes, bytes))
+    if (!SafeFile::readRegularFile(path, MidiFile::kMaxFileBytes, bytes))
         return {};
     return render(bytes);
 }
 
 PcmBuffer MidiRenderer::render(QByteArrayView smf)
 {
-    if (!m_synth || !looksLikeSmf(smf))
+    const std::shared_ptr<AudioStream> source = stream(smf.toByteArray());
+    if (!source)
         return {};
-    fluid_synth_t* synth = m_synth->synth.get();
-    fluid_synth_system_reset(synth);
-
-    const std::unique_ptr<fluid_player_t, PlayerDelete> player(new_fluid_player(synth));
-    if (!player || fluid_player_add_mem(player.get(), smf.data(), std::size_t(smf.size())) != FLUID_OK ||
-        fluid_player_play(player.get()) != FLUID_OK)
-        return {};
-
     PcmBuffer pcm;
-    const std::size_t maxFrames = std::size_t(Audio::kMaxSeconds) * Audio::kOutputRate;
-    float block[kBlockFrames * 2];
+    float chunk[kBlockFrames * 2];
     bool anySound = false;
-    int tailFrames = 0;
-    while (pcm.samples.size() / 2 < maxFrames) {
-        if (fluid_synth_write_float(synth, kBlockFrames, block, 0, 2, block, 1, 2) != FLUID_OK)
-            break;
-        float peak = 0;
-        for (float v : block)
-            peak = std::max(peak, std::abs(v));
-        // The reverb keeps a tiny offset against denormals: only a real level counts as sound.
-        anySound = anySound || peak > kQuietPeak;
-        for (float v : block)
-            pcm.samples.push_back(int16_t(std::lrint(std::clamp(v, -1.0f, 1.0f) * 32767.0f)));
-
-        // FluidSynth keeps playing until every voice has died, which for a long bell sample takes
-        // many seconds of near silence: past the last event, the first quiet block ends it.
-        // The player has read the file during the first block, so its length is known here.
-        const bool over = fluid_player_get_status(player.get()) != FLUID_PLAYER_PLAYING ||
-                          fluid_player_get_current_tick(player.get()) >= fluid_player_get_total_ticks(player.get());
-        if (over) {
-            tailFrames += kBlockFrames;
-            if (peak < kQuietPeak || tailFrames >= kMaxTailFrames)
+    for (;;) {
+        const int got = source->read(chunk, kBlockFrames);
+        for (int i = 0; i < got * 2; ++i) {
+            // The reverb keeps a tiny offset against denormals: only a real level counts as sound.
+            anySound = anySound || std::abs(chunk[i]) > kQuietPeak;
+            pcm.samples.push_back(int16_t(std::lrint(std::clamp(chunk[i], -1.0f, 1.0f) * 32767.0f)));
+        }
+        if (got == 0) {
+            if (source->atEnd())
                 break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
-    fluid_player_stop(player.get());
-    drain(synth);
-    pcm.samples.resize(std::min(pcm.samples.size(), maxFrames * 2));
-    // A file FluidSynth could not parse ends at once without a sound.
+    // A file FluidSynth could not play ends at once without a sound.
     if (!anySound)
         return {};
     return pcm;
+}
+
+bool MidiRenderer::isSoundFont2(const QString& path)
+{
+    // Only SoundFont 2 files are loaded: FluidSynth would hand anything else to its DLS loader,
+    // which complains on stderr about files it cannot read.
+    QFile file;
+    if (path.isEmpty() || !SafeFile::openRegularFile(file, path))
+        return false;
+    const QByteArray head = file.read(12);
+    return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "sfbk";
 }
 
 QStringList MidiRenderer::candidateSoundFonts()

@@ -3,6 +3,8 @@
 // voice), Qt TextToSpeech as the fallback, and a null engine that reports itself unavailable.
 #pragma once
 
+#include "platform/audio_decoder.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -56,14 +58,14 @@ struct VoiceInfo
     QString name; ///< what the voice dialog shows
 };
 
-/// Where the synthesised WAV is heard: the media layer's speech voice, apart from the four sound
+/// Where the synthesised speech is heard: the media layer's speech voice, apart from the four sound
 /// channels. Tests give a fake.
 class SpeechOutput
 {
 public:
     virtual ~SpeechOutput() = default;
-    /// Starts the file from its beginning and returns at once; false when it cannot be played.
-    virtual bool play(const QString& wavPath) = 0;
+    /// Starts the samples from their beginning and returns at once; false when they cannot be played.
+    virtual bool play(const PcmBuffer& pcm) = 0;
     virtual void stop() = 0;
     virtual bool isPlaying() const = 0;
 };
@@ -88,6 +90,9 @@ public:
     void speak(const QString& text);
     /// As speak(), with other settings (the voice dialog's test button).
     virtual void speakWith(const QString& text, const VoiceSettings& settings) = 0;
+    /// Starts work on a text that speak() is about to be given (while a chime plays before it, say),
+    /// so that it is heard the sooner; nothing is heard yet, and what is being spoken goes on.
+    virtual void prepare(const QString& text) { Q_UNUSED(text) }
     /// Ends the synthesis and the playback.
     virtual void stop() = 0;
     /// True from speak() until the last sound of the text has been heard or stop() is called.

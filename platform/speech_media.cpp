@@ -16,9 +16,9 @@ QString MediaSpeechOutput::defaultAlias()
     return QStringLiteral("905Voice");
 }
 
-bool MediaSpeechOutput::play(const QString& wavPath)
+bool MediaSpeechOutput::play(const PcmBuffer& pcm)
 {
-    return m_media.open(wavPath, MediaType::WaveAudio, m_alias) && m_media.play(m_alias, PlayMode::NoWait);
+    return m_media.openPcm(pcm, m_alias) && m_media.play(m_alias, PlayMode::NoWait);
 }
 
 void MediaSpeechOutput::stop()

@@ -17,8 +17,8 @@ public:
     /// "905Voice"
     static QString defaultAlias();
 
-    /// Decodes the whole file into the voice (the file may go right after) and starts it.
-    bool play(const QString& wavPath) override;
+    /// Puts the samples on the voice and starts them.
+    bool play(const PcmBuffer& pcm) override;
     void stop() override;
     bool isPlaying() const override;
 

@@ -13,13 +13,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
 // A sentence that open_jtalk has not finished by then is given up.
 constexpr int kSynthesisTimeoutMs = 30000;
-// How often the end of playback is looked for; well below what a listener would notice.
-constexpr int kPollMs = 20;
+// How often the end of playback is looked for: the pause between sentences varies by this much.
+constexpr int kPollMs = 10;
 // A WAV header alone: open_jtalk writes an empty file or a bare header when there is nothing to say.
 constexpr qint64 kWavHeaderBytes = 44;
 // Enough for every voice package; a stray huge tree is not searched to its end.
@@ -126,6 +127,7 @@ OpenJTalkEngine::OpenJTalkEngine(OpenJTalkInstallation installation, std::unique
 OpenJTalkEngine::~OpenJTalkEngine()
 {
     halt();
+    dropPrepared();
 }
 
 QString OpenJTalkEngine::engineName() const
@@ -248,10 +250,91 @@ void OpenJTalkEngine::speakWith(const QString& text, const VoiceSettings& settin
     if (m_pieces.isEmpty())
         return;
     m_active = effective(settings);
+    usePrepared();
     m_speaking = true;
     Q_EMIT speakingChanged(true);
     if (m_speaking) // a slot may have stopped it already
         advance();
+}
+
+void OpenJTalkEngine::prepare(const QString& text)
+{
+    dropPrepared();
+    if (!isAvailable())
+        return;
+    const QStringList parts = pieces(text);
+    if (parts.isEmpty())
+        return;
+    auto prepared = std::make_unique<Prepared>();
+    prepared->piece = parts.first();
+    prepared->settings = effective(settings());
+    prepared->wav = nextWavPath();
+    m_prepared = std::move(prepared);
+    m_prepared->process =
+        startProcess(m_prepared->piece, m_prepared->settings, m_prepared->wav, [this](QProcess* process) {
+            connect(process, &QProcess::finished, this, [this, process](int exitCode, QProcess::ExitStatus status) {
+                if (m_prepared && m_prepared->process.get() == process)
+                    onPreparedFinished(exitCode == 0 && status == QProcess::NormalExit);
+            });
+            connect(
+                process, &QProcess::errorOccurred, this,
+                [this, process](QProcess::ProcessError error) {
+                    if (error == QProcess::FailedToStart && m_prepared && m_prepared->process.get() == process)
+                        onPreparedFinished(false);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void OpenJTalkEngine::onPreparedFinished(bool succeeded)
+{
+    Prepared& prepared = *m_prepared;
+    disconnect(prepared.process.get(), nullptr, this, nullptr);
+    prepared.process.release()->deleteLater();
+    if (succeeded && QFileInfo(prepared.wav).size() > kWavHeaderBytes)
+        prepared.pcm = trimmed(AudioDecoder::decodeFile(prepared.wav));
+    removeFile(std::exchange(prepared.wav, QString()));
+}
+
+void OpenJTalkEngine::usePrepared()
+{
+    std::unique_ptr<Prepared> prepared = std::move(m_prepared);
+    if (!prepared)
+        return;
+    // A run that failed to start has nothing to give.
+    const bool failed = prepared->process && prepared->process->state() == QProcess::NotRunning;
+    if (failed || prepared->piece != m_pieces.first() || prepared->settings != m_active) {
+        m_prepared = std::move(prepared);
+        dropPrepared();
+        return;
+    }
+    m_processPiece = 0;
+    m_nextPiece = 1;
+    if (!prepared->process) {
+        // Synthesised already: heard at once.
+        if (!prepared->pcm.isEmpty())
+            m_ready.append(std::move(prepared->pcm));
+        return;
+    }
+    // Still synthesising: it goes on as the text's first piece.
+    disconnect(prepared->process.get(), nullptr, this, nullptr);
+    m_process = std::move(prepared->process);
+    m_processWav = prepared->wav;
+    watch(m_process.get());
+    m_watchdog.start(kSynthesisTimeoutMs);
+}
+
+void OpenJTalkEngine::dropPrepared()
+{
+    if (!m_prepared)
+        return;
+    if (m_prepared->process) {
+        disconnect(m_prepared->process.get(), nullptr, this, nullptr);
+        m_prepared->process->kill();
+        m_prepared->process->waitForFinished(2000);
+    }
+    removeFile(m_prepared->wav);
+    m_prepared.reset();
 }
 
 void OpenJTalkEngine::stop()
@@ -274,11 +357,8 @@ bool OpenJTalkEngine::halt()
     if (wasSpeaking && m_output)
         m_output->stop();
     removeFile(m_processWav);
-    removeFile(m_playing);
-    for (const QString& file : std::as_const(m_ready))
-        removeFile(file);
     m_processWav.clear();
-    m_playing.clear();
+    m_playing = false;
     m_ready.clear();
     m_pieces.clear();
     m_nextPiece = 0;
@@ -288,19 +368,19 @@ bool OpenJTalkEngine::halt()
 
 void OpenJTalkEngine::advance()
 {
-    if (m_playing.isEmpty()) {
+    if (!m_playing) {
         while (!m_ready.isEmpty()) {
-            const QString next = m_ready.takeFirst();
+            const PcmBuffer next = m_ready.takeFirst();
             if (m_output->play(next)) {
-                m_playing = next;
+                m_playing = true;
                 m_pollTimer.start();
                 break;
             }
-            removeFile(next); // cannot be played: skipped in silence
+            // cannot be played: skipped in silence
         }
     }
     startNextSynthesis();
-    if (m_playing.isEmpty() && m_ready.isEmpty() && !m_process && m_nextPiece >= m_pieces.size()) {
+    if (!m_playing && m_ready.isEmpty() && !m_process && m_nextPiece >= m_pieces.size()) {
         m_pollTimer.stop();
         m_pieces.clear();
         m_nextPiece = 0;
@@ -314,12 +394,35 @@ void OpenJTalkEngine::startNextSynthesis()
     // One piece ahead of playback is enough to play the sentences without gaps.
     if (m_process || m_nextPiece >= m_pieces.size() || !m_ready.isEmpty())
         return;
+    m_processPiece = m_nextPiece;
     const QString text = m_pieces.at(m_nextPiece++);
-    m_processWav = m_tempDir->filePath(QStringLiteral("speech-%1.wav").arg(++m_fileCounter));
-    m_process = std::make_unique<QProcess>();
-    QProcess* process = m_process.get();
+    m_processWav = nextWavPath();
+    m_process = startProcess(text, m_active, m_processWav, [this](QProcess* process) { watch(process); });
+    m_watchdog.start(kSynthesisTimeoutMs);
+}
+
+QString OpenJTalkEngine::nextWavPath()
+{
+    return m_tempDir->filePath(QStringLiteral("speech-%1.wav").arg(++m_fileCounter));
+}
+
+std::unique_ptr<QProcess> OpenJTalkEngine::startProcess(const QString& piece, const VoiceSettings& settings,
+                                                        const QString& wavPath,
+                                                        const std::function<void(QProcess*)>& connectFirst)
+{
+    auto process = std::make_unique<QProcess>();
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
+    // Before the start: a failed start is reported from inside it.
+    connectFirst(process.get());
+    process->start(m_installation.program, arguments(settings, wavPath));
+    process->write(piece.toUtf8() + '\n');
+    process->closeWriteChannel();
+    return process;
+}
+
+void OpenJTalkEngine::watch(QProcess* process)
+{
     // The serial drops a late report of a process that stop() has already done away with.
     const quint64 serial = ++m_processSerial;
     connect(process, &QProcess::finished, this, [this, serial](int exitCode, QProcess::ExitStatus status) {
@@ -335,10 +438,6 @@ void OpenJTalkEngine::startNextSynthesis()
                 onSynthesisFinished(false);
         },
         Qt::QueuedConnection);
-    process->start(m_installation.program, arguments(m_active, m_processWav));
-    process->write(text.toUtf8() + '\n');
-    process->closeWriteChannel();
-    m_watchdog.start(kSynthesisTimeoutMs);
 }
 
 void OpenJTalkEngine::onSynthesisFinished(bool succeeded)
@@ -350,20 +449,55 @@ void OpenJTalkEngine::onSynthesisFinished(bool succeeded)
         m_process.release()->deleteLater();
     }
     const QString wav = std::exchange(m_processWav, QString());
-    if (succeeded && QFileInfo(wav).size() > kWavHeaderBytes)
-        m_ready.append(wav);
-    else
-        removeFile(wav); // nothing to say in this piece, or open_jtalk failed: go on in silence
+    if (succeeded && QFileInfo(wav).size() > kWavHeaderBytes) {
+        PcmBuffer pcm = trimmed(AudioDecoder::decodeFile(wav));
+        if (!pcm.isEmpty()) {
+            if (m_processPiece > 0) {
+                PcmBuffer paused;
+                paused.samples.assign(
+                    std::size_t(Audio::kOutputRate) * kSentencePauseMs / 1000 * Audio::kOutputChannels, 0);
+                paused.samples.insert(paused.samples.end(), pcm.samples.begin(), pcm.samples.end());
+                pcm = std::move(paused);
+            }
+            m_ready.append(std::move(pcm));
+        }
+    }
+    // Else nothing to say in this piece, or open_jtalk failed: go on in silence.
+    removeFile(wav);
     advance();
 }
 
 void OpenJTalkEngine::pollPlayback()
 {
-    if (m_playing.isEmpty() || m_output->isPlaying())
+    if (!m_playing || m_output->isPlaying())
         return;
-    removeFile(std::exchange(m_playing, QString()));
+    m_playing = false;
     m_pollTimer.stop();
     advance();
+}
+
+PcmBuffer OpenJTalkEngine::trimmed(const PcmBuffer& pcm)
+{
+    const qsizetype frames = pcm.frames();
+    const auto loud = [&](qsizetype frame) {
+        const int16_t* f = pcm.samples.data() + frame * Audio::kOutputChannels;
+        const int level = int(kTrimLevel * 32768.0f);
+        return std::abs(int(f[0])) > level || std::abs(int(f[1])) > level;
+    };
+    qsizetype first = 0;
+    while (first < frames && !loud(first))
+        ++first;
+    if (first == frames)
+        return {};
+    qsizetype last = frames - 1;
+    while (last > first && !loud(last))
+        --last;
+    const qsizetype from = std::max<qsizetype>(0, first - qsizetype(Audio::kOutputRate) * kLeadMs / 1000);
+    const qsizetype to = std::min(frames, last + 1 + qsizetype(Audio::kOutputRate) * kTailMs / 1000);
+    PcmBuffer out;
+    out.samples.assign(pcm.samples.begin() + from * Audio::kOutputChannels,
+                       pcm.samples.begin() + to * Audio::kOutputChannels);
+    return out;
 }
 
 void OpenJTalkEngine::removeFile(const QString& path)

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The Open JTalk engine: each sentence is synthesised by an open_jtalk process (text on its
-// standard input) into a WAV file of a private temporary folder, and played on the speech output.
+// standard input) into a WAV file of a private temporary folder, read back with its lead-in and
+// tail of near-silence cut off, and played on the speech output, the sentences a short pause apart.
 #pragma once
 
 #include "platform/speech.h"
 
+#include <QList>
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QProcess;
@@ -43,6 +46,9 @@ public:
     bool isAvailable() const override;
     QList<VoiceInfo> voices() const override;
     void speakWith(const QString& text, const VoiceSettings& settings) override;
+    /// Synthesises the text's first sentence with the engine's settings, for a speak() of the same
+    /// text to play at once.
+    void prepare(const QString& text) override;
     void stop() override;
     bool isSpeaking() const override { return m_speaking; }
 
@@ -60,8 +66,18 @@ public:
     /// open_jtalk's arguments for these settings and output file.
     QStringList arguments(const VoiceSettings& settings, const QString& wavPath) const;
 
-    /// The private folder of the WAV files; each is removed once heard or stopped.
+    /// The private folder of the WAV files; each is removed once read back or stopped.
     QString temporaryFolder() const;
+
+    /// The samples without the near-silence open_jtalk puts before and after a sentence: cut a
+    /// little before the first and after the last sample above kTrimLevel, so no soft onset or
+    /// ending is lost. Silence alone gives an empty buffer.
+    static PcmBuffer trimmed(const PcmBuffer& pcm);
+    static constexpr float kTrimLevel = 0.01f; ///< -40 dBFS
+    static constexpr int kLeadMs = 10;
+    static constexpr int kTailMs = 60;
+    /// Silence before each sentence after the first: the pause a speaker makes between sentences.
+    static constexpr int kSentencePauseMs = 230;
 
 protected:
     QString defaultVoice() const override;
@@ -72,6 +88,16 @@ private:
     /// Plays the next ready piece, starts the next synthesis, and ends speaking when all is heard.
     void advance();
     void startNextSynthesis();
+    /// An open_jtalk run of one piece into `wavPath`; `connectFirst` connects to it before it starts.
+    std::unique_ptr<QProcess> startProcess(const QString& piece, const VoiceSettings& settings, const QString& wavPath,
+                                           const std::function<void(QProcess*)>& connectFirst);
+    /// Reports the end of m_process to onSynthesisFinished().
+    void watch(QProcess* process);
+    /// Takes the prepared first sentence when it is the one of the text now being spoken.
+    void usePrepared();
+    void onPreparedFinished(bool succeeded);
+    void dropPrepared();
+    QString nextWavPath();
     void onSynthesisFinished(bool succeeded);
     void pollPlayback();
     static void removeFile(const QString& path);
@@ -86,8 +112,18 @@ private:
     qsizetype m_nextPiece = 0;
     std::unique_ptr<QProcess> m_process;
     QString m_processWav;
-    QStringList m_ready;
-    QString m_playing;
+    qsizetype m_processPiece = 0;
+    QList<PcmBuffer> m_ready;
+    bool m_playing = false;
+    struct Prepared
+    {
+        QString piece;
+        VoiceSettings settings;
+        std::unique_ptr<QProcess> process; ///< null once it has finished
+        QString wav;
+        PcmBuffer pcm;
+    };
+    std::unique_ptr<Prepared> m_prepared;
     QTimer m_pollTimer;
     QTimer m_watchdog;
     quint64 m_fileCounter = 0;

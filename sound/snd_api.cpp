@@ -78,6 +78,16 @@ void PlaySnd(MediaPlayer& media, const QString& file, const QString& channel, in
     }
 }
 
+void PrepareSounds(MediaPlayer& media, const QStringList& files)
+{
+    for (const QString& file : files) {
+        if (!file.isEmpty() && ending(file) == u"MID") {
+            media.prepare(MediaType::Sequencer);
+            return;
+        }
+    }
+}
+
 void CloseAllSnd(MediaPlayer& media)
 {
     for (const auto* channel : {u"S1", u"S2", u"S3", u"S4"})

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -23,5 +24,10 @@ void PlaySnd(MediaPlayer& media, const QString& file, const QString& channel, in
 
 /// Closes the channels S1, S2, S3 and S4, in that order.
 void CloseAllSnd(MediaPlayer& media);
+
+/// Gets the media layer ready for the sound files the options name: when one of them is a MIDI
+/// file (by the same ending PlaySnd goes by), the synthesiser loads its sound font now, in the
+/// background, so that the first MIDI sound starts at once. Returns at once.
+void PrepareSounds(MediaPlayer& media, const QStringList& files);
 
 } // namespace mdlSndAPI

@@ -88,6 +88,8 @@ void Tape::LoadTapeData(const QString& folder, const QString& route)
 {
     if (speechSwitchedOff())
         return;
+    // How the announcement folder's place names are said; read at every route setting.
+    m_readings = Readings::load(DataPath::resolve(folder, QStringLiteral("yomi.csv")));
     // A FIFO or a device in its place is refused without being read: it would block for good.
     QFile file;
     if (!SafeFile::openRegularFile(file, DataPath::resolve(folder, route + QStringLiteral("tp.csv")))) {
@@ -131,7 +133,15 @@ void Tape::playChime(const QString& chime, const QString& channel)
 {
     // The option's value as it is stored: true is −1.
     const int16_t wait = m_host.Option7(0) ? -1 : 0;
+    // While a chime plays to its end, the engine works on the words that follow it.
+    if (wait != 0 && m_voice && m_index >= 1 && m_index <= GetTapeCount())
+        m_voice->prepare(spokenText(m_index));
     m_sound.PlaySnd(chime, channel, wait, 0);
+}
+
+QString Tape::spokenText(int32_t index) const
+{
+    return m_readings.rewrite(m_table.at(index - 1).Text);
 }
 
 void Tape::TapeNext()
@@ -188,7 +198,7 @@ void Tape::SpeakTape(int32_t index)
     if (!m_voice || index < 1 || index > GetTapeCount())
         return;
     m_voice->stop();
-    m_voice->speak(m_table.at(index - 1).Text);
+    m_voice->speak(spokenText(index));
     // No second stop: our engines have no state that reports an utterance over right after it
     // was handed over, so nothing here could ask for one.
 }

@@ -4,6 +4,7 @@
 // the fare display where the file links it.
 #pragma once
 
+#include "sound/readings.h"
 #include "sound/tape_file.h"
 
 #include <QList>
@@ -90,13 +91,13 @@ public:
     void InitTape();
     /// Drops the engine, which ends its speech (panel's close, after the sound channels are closed).
     void ReleaseTape();
-    /// Reads folder + route + "tp.csv" (the name looked up exactly, then ignoring letter case).
-    /// `folder` ends in a separator or is empty.
+    /// Reads folder + route + "tp.csv" (the name looked up exactly, then ignoring letter case),
+    /// and the folder's readings file "yomi.csv". `folder` ends in a separator or is empty.
     void LoadTapeData(const QString& folder, const QString& route);
     /// Steps and speaks; the click handlers below add the display link.
     void TapeNext();
     void TapeBack();
-    /// Speaks entry `index` (1-based); nothing outside 1 … TapeCount.
+    /// Speaks entry `index` (1-based), its text rewritten by the readings; nothing outside 1 … TapeCount.
     void SpeakTape(int32_t index);
     void StopTape();
     /// The engine's voice dialog, "音声の調節", modal to the panel; returns at once.
@@ -119,6 +120,8 @@ public:
     SpeechEngine* TapeVoice() const { return m_voice.get(); }
     /// The open voice dialog, if any.
     VoiceDialog* voiceDialog() const;
+    /// The readings of the last loaded announcement folder.
+    const Readings::Table& readings() const { return m_readings; }
 
     static QString availableCaption();   ///< "音合使用可"
     static QString unavailableCaption(); ///< "音合使用不可"
@@ -128,6 +131,8 @@ private:
     /// The failure path of the load.
     void loadFailed();
     void playChime(const QString& chime, const QString& channel);
+    /// The words of entry `index` (1 … TapeCount) as the engine is to say them.
+    QString spokenText(int32_t index) const;
     /// txtSelectSound(4 … 6) for selectors 1 … 3; false for any other selector.
     bool flaggedChime(int16_t selector, QString& chime) const;
 
@@ -138,6 +143,7 @@ private:
     std::unique_ptr<SpeechEngine> m_voice;
     QPointer<VoiceDialog> m_dialog;
     QList<TapeEntry> m_table; // TapeTable(1) is m_table[0]
+    Readings::Table m_readings;
     int32_t m_index = 0;
     bool m_available = false;
 };

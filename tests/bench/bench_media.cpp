@@ -4,18 +4,93 @@
 #include "platform/audio_decoder.h"
 #include "platform/audio_mixer.h"
 #include "platform/audio_output.h"
+#include "platform/media.h"
 #include "platform/midi_renderer.h"
+#include "sound/snd_api.h"
 #include "tests/platform/sound_fixtures.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const QString kFluidR3 = QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2");
+
+QString demoMelody()
+{
+    return QStringLiteral(KARIO_BINARY_DIR "/demo/sounds/melody.mid");
+}
+
+/// A piano line of `minutes`, a note every quarter second.
+QByteArray longMidi(int minutes)
+{
+    QByteArray ev;
+    ev.append(SoundFixtures::varLen(0)).append("\xC0\x00", 2);
+    for (int i = 0; i < minutes * 240; ++i) {
+        const char key = char(60 + (i * 7) % 24);
+        ev.append(SoundFixtures::varLen(0)).append("\x90").append(key).append("\x50");
+        ev.append(SoundFixtures::varLen(240)).append("\x80").append(key).append("\x40");
+    }
+    return SoundFixtures::midiImage(ev);
+}
+
+double residentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+/// Processes events until `done` or `timeoutMs`.
+template <typename F> bool spinUntil(F done, int timeoutMs)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (Clock::now() > end)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+/// The program's media layer with FluidR3 (the largest of Debian's fonts) where it is installed.
+std::unique_ptr<Media> makeMedia()
+{
+    auto media = std::make_unique<Media>();
+    if (QFile::exists(kFluidR3))
+        media->setSoundFont(kFluidR3);
+    return media;
+}
+
+// First: the process's memory after the demo melody, before anything else has run.
+void BM_ResidentMemoryAfterDemoMidi(benchmark::State& state)
+{
+    auto media = makeMedia();
+    if (!media->isAvailable() || !QFile::exists(demoMelody())) {
+        state.SkipWithError("no audio device or no demo melody");
+        return;
+    }
+    state.SetLabel(QFile::exists(kFluidR3) ? "FluidR3_GM" : media->soundFont().toStdString());
+    for (auto _ : state)
+        mdlSndAPI::PlaySnd(*media, demoMelody(), QStringLiteral("S2"), -1, 0);
+    state.counters["rss_MB"] = residentMegabytes();
+    state.counters["target_MB"] = 100;
+}
+BENCHMARK(BM_ResidentMemoryAfterDemoMidi)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_DecodeWav2s22050Hz(benchmark::State& state)
 {
@@ -27,14 +102,96 @@ void BM_DecodeWav2s22050Hz(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeWav2s22050Hz)->Unit(benchmark::kMillisecond);
 
-void BM_RenderMidiTwoNotes(benchmark::State& state)
+void BM_RenderMidiTwoNotesWhole(benchmark::State& state)
 {
     MidiRenderer renderer(MidiRenderer::defaultSoundFont());
+    renderer.isAvailable();
     const QByteArray midi = SoundFixtures::twoNoteMidi();
     for (auto _ : state)
         benchmark::DoNotOptimize(renderer.render(midi).frames());
 }
-BENCHMARK(BM_RenderMidiTwoNotes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderMidiTwoNotesWhole)->Unit(benchmark::kMillisecond);
+
+// A non-waiting PlaySnd of a MIDI file: open and play on the GUI thread. Target: 5 ms, whatever
+// the file's length and whether the sound font has loaded yet.
+void BM_PlaySndMidiReturns(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    QString file = demoMelody();
+    if (state.range(0) > 0) {
+        file = dir.filePath(QStringLiteral("long.mid"));
+        SoundFixtures::writeFile(file, longMidi(int(state.range(0))));
+    }
+    auto media = makeMedia();
+    if (!media->isAvailable()) {
+        state.SkipWithError("no audio device");
+        return;
+    }
+    state.SetLabel(state.range(0) > 0 ? std::to_string(state.range(0)) + "-minute file" : "demo melody");
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        mdlSndAPI::PlaySnd(*media, file, QStringLiteral("S2"), 0, 0);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        QCoreApplication::processEvents();
+    }
+    state.counters["target_ms"] = 5;
+}
+BENCHMARK(BM_PlaySndMidiReturns)->Arg(0)->Arg(5)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+/// The media layer with a watch on what the mixer hands to the device.
+struct Watched
+{
+    std::unique_ptr<Media> media = makeMedia();
+    std::atomic<bool> armed = false;
+    std::atomic<Clock::rep> firstSound = 0;
+
+    Watched()
+    {
+        media->setOutputTap([this](const float* out, int frames) {
+            if (!armed || firstSound != 0)
+                return;
+            for (int i = 0; i < frames * 2; ++i) {
+                if (out[i] != 0.0f) {
+                    firstSound = Clock::now().time_since_epoch().count();
+                    break;
+                }
+            }
+        });
+    }
+};
+
+// From a non-waiting PlaySnd of the demo melody to its first sample handed to the device, with
+// the sound font loaded. Target: 30 ms.
+void BM_PlaySndMidiToFirstSample(benchmark::State& state)
+{
+    Watched w;
+    if (!w.media->isAvailable() || !QFile::exists(demoMelody())) {
+        state.SkipWithError("no audio device or no demo melody");
+        return;
+    }
+    w.media->prepare(MediaType::Sequencer);
+    if (!spinUntil([&] { return w.media->isSoundFontLoaded(); }, 20000)) {
+        state.SkipWithError("the sound font did not load");
+        return;
+    }
+    for (auto _ : state) {
+        w.firstSound = 0;
+        const auto start = Clock::now();
+        w.armed = true;
+        mdlSndAPI::PlaySnd(*w.media, demoMelody(), QStringLiteral("S2"), 0, 0);
+        if (!spinUntil([&] { return w.firstSound != 0; }, 5000)) {
+            state.SkipWithError("no sound reached the output");
+            return;
+        }
+        const auto heard = Clock::time_point(Clock::duration(w.firstSound.load()));
+        state.SetIterationTime(std::chrono::duration<double>(heard - start).count());
+        w.armed = false;
+        mdlSndAPI::CloseAllSnd(*w.media);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    state.counters["target_ms"] = 30;
+}
+BENCHMARK(BM_PlaySndMidiToFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // Measured on the device's callback: the time until the mixer hands the device a buffer holding
 // the sound. A real device adds its own output latency on top, which no callback can see.
@@ -53,11 +210,6 @@ void BM_PlayToFirstSampleInOutput(benchmark::State& state)
     };
     auto output = AudioOutput::createDefault(render);
     if (!output->isAvailable()) {
-        // No sound server here: SDL's dummy driver keeps the device's pace without one.
-        qputenv("SDL_AUDIODRIVER", "dummy");
-        output = AudioOutput::createDefault(render);
-    }
-    if (!output->isAvailable()) {
         state.SkipWithError("no audio device");
         return;
     }
@@ -67,11 +219,11 @@ void BM_PlayToFirstSampleInOutput(benchmark::State& state)
     mixer.setSource(QStringLiteral("905S2"), std::make_shared<const PcmBuffer>(std::move(pcm)));
     for (auto _ : state) {
         heard = false;
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = Clock::now();
         mixer.start(QStringLiteral("905S2"));
         while (!heard)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         mixer.stop(QStringLiteral("905S2"));
     }
 }
@@ -79,4 +231,17 @@ BENCHMARK(BM_PlayToFirstSampleInOutput)->UseManualTime()->Unit(benchmark::kMilli
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // No sound server here: SDL's dummy driver keeps the device's pace without one.
+    if (!qEnvironmentVariableIsSet("SDL_AUDIODRIVER")) {
+        auto probe = AudioOutput::createDefault([](float*, int) {});
+        if (!probe->isAvailable())
+            qputenv("SDL_AUDIODRIVER", "dummy");
+    }
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,42 +1,58 @@
 // SPDX-License-Identifier: MIT
-// Time from "送り" to the start of speech: the announcement is synthesised sentence by sentence by
-// Open JTalk and its first sentence handed to the media layer's speech voice. Measured until the
-// voice is sounding in the mixer; its first samples go out with the next device buffer (512 frames,
-// about 12 ms). Target: under 500 ms for a sentence of about 40 characters.
+// Time from "送り" to the first voiced sample of the announcement (above -34 dBFS) handed to the
+// audio device, watched on the mixer's output: the first sentence is synthesised by Open JTalk,
+// read back without its lead-in of silence and played on the speech voice. Without a chime it is
+// measured from the click, with a synchronous chime from the chime's end. Target: 300 ms. A run
+// in which no voice reaches the output is an error, not a fast result.
 #include "platform/media.h"
 #include "platform/speech.h"
 #include "platform/speech_media.h"
 #include "platform/speech_openjtalk.h"
 #include "platform/text.h"
+#include "sound/snd_api.h"
 #include "sound/tape.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
-class QuietHost : public mdlQ_Tape::TapeHost
+using Clock = std::chrono::steady_clock;
+
+constexpr float kVoiced = 0.02f; // -34 dBFS
+
+class BenchHost : public mdlQ_Tape::TapeHost
 {
 public:
-    bool Option2(int) const override { return false; }
-    bool Option7(int) const override { return false; }
-    QString txtSelectSound(int) const override { return {}; }
+    bool Option2(int i) const override { return i == 2 && !chime.isEmpty(); }
+    bool Option7(int i) const override { return i == 0; } // synchronous chimes
+    QString txtSelectSound(int i) const override { return i == 3 ? chime : QString(); }
     void Command2_Click(int) override {}
     void setTapeControlEnabled(mdlQ_Tape::TapeControl, bool) override {}
     void setTapeCaption(const QString&) override {}
     QWidget* tapeDialogOwner() const override { return nullptr; }
+
+    QString chime;
 };
 
 const QString kAnnouncement =
     QStringLiteral("次は、県立中央病院前です。お降りの方は、お近くのボタンでお知らせください。");
 
-void BM_NextToSpeech(benchmark::State& state)
+QString demoChime()
+{
+    return QStringLiteral(KARIO_BINARY_DIR "/demo/sounds/chime1.wav");
+}
+
+void nextToVoice(benchmark::State& state, bool withChime)
 {
     if (!OpenJTalkInstallation::find().isComplete()) {
         state.SkipWithError("Open JTalk is not installed");
@@ -52,27 +68,78 @@ void BM_NextToSpeech(benchmark::State& state)
     file.close();
 
     Media media;
-    QuietHost host;
+    BenchHost host;
+    if (withChime) {
+        host.chime = demoChime();
+        if (!QFile::exists(host.chime)) {
+            state.SkipWithError("the demo chime is not built");
+            return;
+        }
+    }
+    // The watch: armed at the click (no chime) or at the chime's end; then the first loud sample.
+    std::atomic<bool> armed = false;
+    std::atomic<Clock::rep> voiced = 0;
+    Clock::time_point from;
+    media.setOutputTap([&](const float* out, int frames) {
+        if (!armed || voiced != 0)
+            return;
+        for (int i = 0; i < frames * 2; ++i) {
+            if (std::abs(out[i]) > kVoiced) {
+                voiced = Clock::now().time_since_epoch().count();
+                return;
+            }
+        }
+    });
+    const QString chimeAlias = mdlSndAPI::Alias(QStringLiteral("S3"));
+    QObject::connect(&media, &Media::finished, &media, [&](const QString& alias) {
+        if (alias == chimeAlias) {
+            from = Clock::now();
+            armed = true;
+        }
+    });
+
     mdlQ_Tape::Tape tape(host, media);
     tape.InitTape();
     if (!media.isAvailable() || !tape.TapeAvailable()) {
         state.SkipWithError("no audio device or no speech engine");
         return;
     }
-    const QString voice = MediaSpeechOutput::defaultAlias();
     for (auto _ : state) {
         tape.LoadTapeData(dir.path() + QDir::separator(), QStringLiteral("1"));
-        QElapsedTimer timer;
-        timer.start();
-        tape.cmdTapeNext_Click();
-        while (!media.isPlaying(voice) && tape.TapeVoice()->isSpeaking() && timer.elapsed() < 10000)
+        voiced = 0;
+        armed = false;
+        if (!withChime) {
+            from = Clock::now();
+            armed = true;
+        }
+        tape.cmdTapeNext_Click(); // with the chime: returns when it has ended
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        while (voiced == 0 && Clock::now() < end)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        if (voiced == 0) {
+            state.SkipWithError("no voice reached the output");
+            return;
+        }
+        const auto heard = Clock::time_point(Clock::duration(voiced.load()));
+        state.SetIterationTime(std::chrono::duration<double>(heard - from).count());
         tape.StopTape();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    state.counters["target_ms"] = 300;
     state.counters["characters"] = double(kAnnouncement.size());
 }
-BENCHMARK(BM_NextToSpeech)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_NextToVoice(benchmark::State& state)
+{
+    nextToVoice(state, false);
+}
+BENCHMARK(BM_NextToVoice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_ChimeEndToVoice(benchmark::State& state)
+{
+    nextToVoice(state, true);
+}
+BENCHMARK(BM_ChimeEndToVoice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

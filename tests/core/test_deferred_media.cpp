@@ -30,8 +30,10 @@ public:
     void closeAll() override { ++closeAllCalls; }
     bool isPlaying(const QString&) const override { return true; }
     bool isWaiting() const override { return true; }
+    void prepare(MediaType type) override { prepared.append(type); }
 
     QString opened;
+    QList<MediaType> prepared;
     int closeAllCalls = 0;
 };
 
@@ -75,6 +77,25 @@ private Q_SLOTS:
         QCOMPARE(real->closeAllCalls, 1);
         QVERIFY(media.isPlaying(QStringLiteral("S2")));
         QCOMPARE(made, 1);
+    }
+
+    // The sound font's background load is asked for before the paint; it must reach the player
+    // once it exists, and go straight through afterwards.
+    void prepare_beforeThePlayer_isPassedOnWhenItIsMade()
+    {
+        CountingMedia* real = nullptr;
+        DeferredMedia media([&] {
+            auto player = std::make_unique<CountingMedia>();
+            real = player.get();
+            return player;
+        });
+        media.prepare(MediaType::Sequencer);
+        media.prepare(MediaType::Sequencer);
+        QVERIFY(!media.isRealized());
+        media.realize();
+        QCOMPARE(real->prepared, QList<MediaType>{MediaType::Sequencer});
+        media.prepare(MediaType::WaveAudio);
+        QCOMPARE(real->prepared, (QList<MediaType>{MediaType::Sequencer, MediaType::WaveAudio}));
     }
 
     void signals_comeThrough()

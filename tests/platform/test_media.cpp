@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The media layer through SDL's disk driver: what reaches the output, and how plays wait.
+#include "platform/audio_mixer.h"
 #include "platform/media.h"
 #include "tests/platform/sound_fixtures.h"
 
@@ -42,6 +43,47 @@ PcmBuffer constantPcm(int16_t value, double seconds)
     PcmBuffer pcm;
     pcm.samples.assign(std::size_t(seconds * kRate) * 2, value);
     return pcm;
+}
+
+/// An organ chord held for `seconds` in notes of half a second: sound all the way, no decay.
+QByteArray organMidi(double seconds)
+{
+    QByteArray ev;
+    ev.append(varLen(0)).append("\xC0\x13", 2); // church organ
+    const int notes = int(seconds * 2);
+    for (int i = 0; i < notes; ++i) {
+        const char key = char(0x3C + (i % 5));
+        ev.append(varLen(0)).append("\x90").append(key).append("\x64");
+        ev.append(varLen(480)).append("\x80").append(key).append("\x40"); // 480 ticks: 0.5 s at 120 bpm
+    }
+    return midiImage(ev);
+}
+
+/// First and last frame of `samples` above `level`; -1 when none.
+std::pair<qsizetype, qsizetype> audibleSpan(const std::vector<float>& samples, float level = 0.01f)
+{
+    const auto loud = [level](float v) { return std::abs(v) > level; };
+    const auto first = std::find_if(samples.begin(), samples.end(), loud);
+    if (first == samples.end())
+        return {-1, -1};
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), loud);
+    return {first - samples.begin(), samples.rend() - last - 1};
+}
+
+/// The longest run of 10 ms windows between `from` and `to` whose RMS is below `level`, in frames.
+qsizetype longestQuiet(const std::vector<float>& samples, qsizetype from, qsizetype to, double level = 0.003)
+{
+    constexpr qsizetype kWindow = kRate / 100;
+    qsizetype run = 0;
+    qsizetype longest = 0;
+    for (qsizetype start = from; start + kWindow <= to; start += kWindow) {
+        double sum = 0;
+        for (qsizetype i = start; i < start + kWindow; ++i)
+            sum += double(samples[std::size_t(i)]) * samples[std::size_t(i)];
+        run = std::sqrt(sum / kWindow) < level ? run + kWindow : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
 }
 
 } // namespace
@@ -135,10 +177,145 @@ private Q_SLOTS:
         QVERIFY(tailPeak > 0.001f);
     }
 
+    void loudVoicesTogether_areLimitedBelowFullScale()
+    {
+        const QString aliases[] = {QStringLiteral("905S1"), QStringLiteral("905S2"), QStringLiteral("905S3"),
+                                   QStringLiteral("905S4")};
+        {
+            Media media;
+            QSignalSpy finished(&media, &Media::finished);
+            for (int i = 0; i < 4; ++i) {
+                const QString path = m_dir.filePath(QStringLiteral("loud%1.wav").arg(i));
+                QVERIFY(writeFile(path, sineWav(44100, 1, 16, 0.8, 300.0 + 110.0 * i)));
+                QVERIFY(media.open(path, MediaType::WaveAudio, aliases[i]));
+            }
+            QVERIFY(media.openPcm(constantPcm(26000, 0.8), QStringLiteral("905Voice")));
+            for (const QString& alias : aliases)
+                QVERIFY(media.play(alias, PlayMode::NoWait));
+            QVERIFY(media.play(QStringLiteral("905Voice"), PlayMode::NoWait));
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 5, 20000);
+        }
+        const std::vector<float> out = writtenLeft();
+        const float peak = std::abs(
+            *std::max_element(out.begin(), out.end(), [](float a, float b) { return std::abs(a) < std::abs(b); }));
+        // Up to 2.8 summed: turned down, still loud, never at full scale.
+        QVERIFY2(peak <= AudioMixer::kLimitLevel && peak > 0.8f, qPrintable(QString::number(peak)));
+    }
+
+    void midi_isHeardFromItsStartToItsEnd()
+    {
+        const QString midi = m_dir.filePath(QStringLiteral("organ 4s.mid"));
+        QVERIFY(writeFile(midi, organMidi(4.0)));
+        {
+            Media media; // the sound font loads while the file opens: the play starts when it is ready
+            QSignalSpy finished(&media, &Media::finished);
+            QVERIFY(media.open(midi, MediaType::Sequencer, QStringLiteral("905S2")));
+            QVERIFY(media.play(QStringLiteral("905S2"), PlayMode::NoWait));
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+            QVERIFY(media.isSoundFontLoaded());
+        }
+        const std::vector<float> out = writtenLeft();
+        const auto [first, last] = audibleSpan(out);
+        QVERIFY(first >= 0);
+        // Four seconds of music and a short release, without a gap anywhere.
+        const double seconds = double(last - first) / kRate;
+        QVERIFY2(seconds > 3.9 && seconds < 6.0, qPrintable(QString::number(seconds)));
+        QVERIFY2(longestQuiet(out, first, first + 39 * kRate / 10) == 0,
+                 qPrintable(QString::number(longestQuiet(out, first, first + 39 * kRate / 10))));
+    }
+
+    void prepare_loadsTheSoundFontInTheBackground()
+    {
+        Media media;
+        media.prepare(MediaType::WaveAudio); // nothing to get ready for WAV
+        QVERIFY(!media.isSoundFontLoaded());
+        media.prepare(MediaType::Sequencer);
+        QTRY_VERIFY(media.isSoundFontLoaded());
+        Media silent(AudioBackend::None);
+        silent.prepare(MediaType::Sequencer);
+        QVERIFY(!silent.isSoundFontLoaded());
+    }
+
+    void midi_playedAgain_startsFromItsBeginning()
+    {
+        const QString midi = m_dir.filePath(QStringLiteral("organ 1s.mid"));
+        QVERIFY(writeFile(midi, organMidi(1.0)));
+        {
+            Media media;
+            QSignalSpy finished(&media, &Media::finished);
+            QVERIFY(media.open(midi, MediaType::Sequencer, QStringLiteral("905S2")));
+            QVERIFY(media.play(QStringLiteral("905S2"), PlayMode::Wait));
+            QVERIFY(media.play(QStringLiteral("905S2"), PlayMode::Wait));
+            QCOMPARE(finished.size(), 2);
+        }
+        const std::vector<float> out = writtenLeft();
+        const auto [first, last] = audibleSpan(out);
+        // Twice a second of music, each with its release.
+        const double seconds = double(last - first) / kRate;
+        QVERIFY2(seconds > 2.0 && seconds < 6.0, qPrintable(QString::number(seconds)));
+    }
+
+    void midi_cutMidway_endsAtOnce_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("stop") << QStringLiteral("stop");
+        QTest::newRow("close") << QStringLiteral("close");
+        QTest::newRow("close all") << QStringLiteral("closeAll");
+        QTest::newRow("new sound on the alias") << QStringLiteral("replay");
+    }
+
+    void midi_cutMidway_endsAtOnce()
+    {
+        QFETCH(QString, action);
+        const QString alias = QStringLiteral("905S2");
+        const QString midi = m_dir.filePath(QStringLiteral("organ 20s.mid"));
+        const QString silence = m_dir.filePath(QStringLiteral("silence.wav"));
+        QVERIFY(writeFile(midi, organMidi(20.0)));
+        QVERIFY(writeFile(silence, constantWav(0.0, 0.5)));
+        {
+            Media media;
+            QSignalSpy finished(&media, &Media::finished);
+            QVERIFY(media.open(midi, MediaType::Sequencer, alias));
+            QTRY_VERIFY(media.isSoundFontLoaded());
+            QVERIFY(media.play(alias, PlayMode::NoWait));
+            QTest::qWait(1000);
+            if (action == u"stop") {
+                media.stop(alias);
+            } else if (action == u"close") {
+                media.close(alias);
+            } else if (action == u"closeAll") {
+                media.closeAll();
+            } else {
+                QVERIFY(media.open(silence, MediaType::WaveAudio, alias));
+                QVERIFY(media.play(alias, PlayMode::NoWait));
+            }
+            QVERIFY(!media.isPlaying(alias) || action == u"replay");
+            QTest::qWait(1500);
+            QVERIFY(!media.isPlaying(alias));
+            QCOMPARE(finished.size(), action == u"replay" ? 1 : 0);
+        }
+        const std::vector<float> out = writtenLeft();
+        const auto [first, last] = audibleSpan(out);
+        QVERIFY(first >= 0);
+        // Up to a second of music (less where a busy machine held the device back), then nothing:
+        // no release, no rest of the file.
+        const double seconds = double(last - first) / kRate;
+        QVERIFY2(seconds > 0.5 && seconds < 1.4, qPrintable(QString::number(seconds)));
+    }
+
+    void waitingPlay_returnsAfterTheEnd_whileTimersRunAndInputWaits_data()
+    {
+        QTest::addColumn<bool>("midi");
+        QTest::newRow("WAV") << false;
+        QTest::newRow("MIDI") << true;
+    }
+
     void waitingPlay_returnsAfterTheEnd_whileTimersRunAndInputWaits()
     {
-        const QString half = m_dir.filePath(QStringLiteral("half second.wav"));
-        QVERIFY(writeFile(half, constantWav(0.25, 0.5, 48000)));
+        QFETCH(bool, midi);
+        const QString half =
+            m_dir.filePath(midi ? QStringLiteral("half second.mid") : QStringLiteral("half second.wav"));
+        QVERIFY(writeFile(half, midi ? organMidi(0.5) : constantWav(0.25, 0.5, 48000)));
         struct Recorder : QObject
         {
             int keys = 0;
@@ -153,7 +330,7 @@ private Q_SLOTS:
         Media media;
         QSignalSpy finished(&media, &Media::finished);
         QSignalSpy waitEnded(&media, &Media::waitEnded);
-        QVERIFY(media.open(half, MediaType::WaveAudio, QStringLiteral("905S2")));
+        QVERIFY(media.open(half, midi ? MediaType::Sequencer : MediaType::WaveAudio, QStringLiteral("905S2")));
         int ticks = 0;
         bool waitingSeen = false;
         QTimer timer;

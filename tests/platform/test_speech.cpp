@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The speech engines: settings and their config file, the Open JTalk engine's text handling,
 // synthesis, playback and stopping, the fallback choice, and the voice dialog.
+#include "platform/audio_decoder.h"
 #include "platform/safe_file.h"
 #include "platform/speech.h"
 #include "platform/speech_openjtalk.h"
@@ -68,14 +69,51 @@ WavInfo readWav(const QString& path)
     return info;
 }
 
+WavInfo infoOf(const PcmBuffer& pcm)
+{
+    WavInfo info;
+    info.valid = !pcm.isEmpty();
+    info.channels = Audio::kOutputChannels;
+    info.rate = Audio::kOutputRate;
+    info.seconds = double(pcm.frames()) / Audio::kOutputRate;
+    double sum = 0;
+    for (const int16_t v : pcm.samples)
+        sum += double(v) * v;
+    info.rms = pcm.isEmpty() ? 0 : std::sqrt(sum / double(pcm.samples.size()));
+    return info;
+}
+
+/// Seconds from the start to the first sample above `level` (of full scale); -1 when none is.
+double firstAbove(const PcmBuffer& pcm, double level)
+{
+    for (qsizetype i = 0; i < qsizetype(pcm.samples.size()); ++i) {
+        if (std::abs(pcm.samples[std::size_t(i)]) > level * 32768)
+            return double(i / Audio::kOutputChannels) / Audio::kOutputRate;
+    }
+    return -1;
+}
+
+/// Seconds from the last sample above `level` to the end.
+double afterLastAbove(const PcmBuffer& pcm, double level)
+{
+    for (qsizetype i = qsizetype(pcm.samples.size()) - 1; i >= 0; --i) {
+        if (std::abs(pcm.samples[std::size_t(i)]) > level * 32768)
+            return double(pcm.frames() - i / Audio::kOutputChannels) / Audio::kOutputRate;
+    }
+    return -1;
+}
+
+// -34 dBFS: what counts as voiced.
+constexpr double kVoiced = 0.02;
+
 // Plays nothing; "plays" until the test ends the sound, and keeps what it was given.
 class FakeOutput : public SpeechOutput
 {
 public:
-    bool play(const QString& wavPath) override
+    bool play(const PcmBuffer& pcm) override
     {
-        played.append(wavPath);
-        playedInfo.append(readWav(wavPath));
+        played.append(pcm);
+        playedInfo.append(infoOf(pcm));
         m_playing = playable;
         return playable;
     }
@@ -87,7 +125,7 @@ public:
     bool isPlaying() const override { return m_playing; }
     void end() { m_playing = false; }
 
-    QStringList played;
+    QList<PcmBuffer> played;
     QList<WavInfo> playedInfo;
     int stops = 0;
     bool playable = true;
@@ -278,6 +316,46 @@ private Q_SLOTS:
         QCOMPARE(joined, text); // nothing lost, no surrogate pair cut
     }
 
+    void trimmed_cutsTheNearSilenceAroundTheVoice_data()
+    {
+        QTest::addColumn<double>("leadSeconds"); // silence before the tone
+        QTest::addColumn<double>("toneSeconds"); // 0: silence only
+        QTest::addColumn<double>("tailSeconds"); // silence after it
+        QTest::addColumn<double>("noise");       // level of the "silence"
+        QTest::newRow("open_jtalk's shape") << 0.4 << 1.0 << 0.65 << 0.003;
+        QTest::newRow("no silence at all") << 0.0 << 0.5 << 0.0 << 0.0;
+        QTest::newRow("silence only") << 1.0 << 0.0 << 0.0 << 0.003;
+    }
+
+    void trimmed_cutsTheNearSilenceAroundTheVoice()
+    {
+        QFETCH(double, leadSeconds);
+        QFETCH(double, toneSeconds);
+        QFETCH(double, tailSeconds);
+        QFETCH(double, noise);
+        const int rate = Audio::kOutputRate;
+        std::vector<float> mono;
+        const auto add = [&](double seconds, double level, bool tone) {
+            for (int i = 0; i < int(seconds * rate); ++i)
+                mono.push_back(
+                    float(tone ? level * std::sin(2 * 3.14159265 * 220 * i / rate) : level * ((i % 2) ? 1 : -1)));
+        };
+        add(leadSeconds, noise, false);
+        add(toneSeconds, 0.3, true);
+        add(tailSeconds, noise, false);
+        const PcmBuffer out = OpenJTalkEngine::trimmed(AudioDecoder::fromSamples(mono, 1, rate));
+        if (toneSeconds == 0) {
+            QVERIFY(out.isEmpty());
+            return;
+        }
+        const double lead = std::min(leadSeconds, OpenJTalkEngine::kLeadMs / 1000.0);
+        const double tail = std::min(tailSeconds, OpenJTalkEngine::kTailMs / 1000.0);
+        QVERIFY2(std::abs(firstAbove(out, 0.1) - lead) < 0.002, qPrintable(QString::number(firstAbove(out, 0.1))));
+        QVERIFY2(std::abs(afterLastAbove(out, 0.1) - tail) < 0.002,
+                 qPrintable(QString::number(afterLastAbove(out, 0.1))));
+        QVERIFY(std::abs(double(out.frames()) / rate - (lead + toneSeconds + tail)) < 0.003);
+    }
+
     void arguments_areAListWithTheInstalledPaths()
     {
         OpenJTalkInstallation inst{
@@ -407,10 +485,53 @@ private Q_SLOTS:
         output->end();
         QTRY_COMPARE_WITH_TIMEOUT(output->played.size(), 2, 20000);
         QVERIFY(output->playedInfo[1].valid);
+        // The voice at once, without open_jtalk's lead-in; the next sentence after a short pause.
+        const double firstVoiced = firstAbove(output->played[0], kVoiced);
+        QVERIFY2(firstVoiced >= 0 && firstVoiced < 0.1, qPrintable(QString::number(firstVoiced)));
+        const double tail = afterLastAbove(output->played[0], kVoiced);
+        QVERIFY(tail < 0.2);
+        // From the last voiced sample of one sentence to the first of the next, less the moment
+        // the engine takes to notice the end of the first.
+        const double pause = tail + firstAbove(output->played[1], kVoiced);
+        QVERIFY2(pause >= 0.3 && pause < 0.5, qPrintable(QString::number(pause)));
         output->end();
         QTRY_VERIFY(!engine.isSpeaking());
         QCOMPARE(spy.size(), 2);
         QCOMPARE(spy[1].at(0).toBool(), false);
+        QVERIFY(QDir(engine.temporaryFolder()).entryList(QDir::Files).isEmpty());
+    }
+
+    void openJTalk_preparedSentence_isPlayedAtOnce()
+    {
+        const OpenJTalkInstallation inst = OpenJTalkInstallation::find();
+        if (!inst.isComplete())
+            QSKIP("Open JTalk with a dictionary and a voice is not installed");
+        auto out = std::make_unique<FakeOutput>();
+        FakeOutput* output = out.get();
+        OpenJTalkEngine engine(inst, std::move(out));
+        const QString text = QStringLiteral("次は、市役所前です。お降りの方は、お知らせください。");
+        engine.prepare(text);
+        QVERIFY(output->played.isEmpty()); // nothing heard yet
+        QTest::qWait(3000);                // long enough for the sentence's synthesis
+        QVERIFY(output->played.isEmpty());
+        engine.speak(text);
+        QCOMPARE(output->played.size(), 1); // from speak() itself
+        QVERIFY(output->playedInfo[0].rms > 300);
+        output->end();
+        QTRY_COMPARE_WITH_TIMEOUT(output->played.size(), 2, 20000);
+        output->end();
+        QTRY_VERIFY(!engine.isSpeaking());
+        QVERIFY(QDir(engine.temporaryFolder()).entryList(QDir::Files).isEmpty());
+
+        // Another text: the prepared sentence is not used.
+        engine.prepare(QStringLiteral("発車します。"));
+        QTest::qWait(1000);
+        engine.speak(QStringLiteral("あ"));
+        QCOMPARE(output->played.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(output->played.size(), 3, 20000);
+        QVERIFY(output->playedInfo[2].seconds < 1.0);
+        output->end();
+        QTRY_VERIFY(!engine.isSpeaking());
         QVERIFY(QDir(engine.temporaryFolder()).entryList(QDir::Files).isEmpty());
     }
 

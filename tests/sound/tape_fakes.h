@@ -109,8 +109,14 @@ public:
         m_speaking = false;
     }
     bool isSpeaking() const override { return m_speaking; }
+    void prepare(const QString& text) override
+    {
+        if (logPrepare)
+            m_log.append(QStringLiteral("prepare(%1)").arg(text));
+    }
 
     VoiceSettings lastSettings;
+    bool logPrepare = false;
 
 private:
     QStringList& m_log;

@@ -39,6 +39,10 @@ public:
     void closeAll() override { calls << QStringLiteral("closeAll"); }
     bool isPlaying(const QString&) const override { return false; }
     bool isWaiting() const override { return false; }
+    void prepare(MediaType type) override
+    {
+        calls << QStringLiteral("prepare ") + (type == MediaType::WaveAudio ? u"WAV" : u"MID");
+    }
 };
 
 } // namespace
@@ -138,6 +142,28 @@ private Q_SLOTS:
         // A negative pause holds nothing (it is not an endless sleep).
         mdlSndAPI::PlaySnd(media, m_dir.filePath(QStringLiteral("step.wav")), QStringLiteral("S2"), 1, -1);
         QCOMPARE(media.calls.size(), 6);
+    }
+
+    void prepareSounds_getsTheSynthesiserReadyForAMidiFileOnly_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("calls");
+        const QStringList prepared{QStringLiteral("prepare MID")};
+        QTest::newRow("a MIDI file among WAVs")
+            << QStringList{QStringLiteral("a.wav"), QString(), QStringLiteral("b.MiD"), QStringLiteral("c.mid")}
+            << prepared;
+        QTest::newRow("WAVs only") << QStringList{QStringLiteral("a.wav"), QStringLiteral("b.WAV")} << QStringList();
+        QTest::newRow("other endings") << QStringList{QStringLiteral("tune.midi"), QStringLiteral("x.mp3")}
+                                       << QStringList();
+        QTest::newRow("nothing chosen") << QStringList{QString(), QString()} << QStringList();
+    }
+
+    void prepareSounds_getsTheSynthesiserReadyForAMidiFileOnly()
+    {
+        QFETCH(QStringList, files);
+        RecordingMedia media;
+        mdlSndAPI::PrepareSounds(media, files);
+        QTEST(media.calls, "calls");
     }
 
     void closeAllSnd_closesTheFourChannelsInOrder()

@@ -434,6 +434,81 @@ private Q_SLOTS:
         QCOMPARE(rig.log, QStringList());
     }
 
+    void speakTape_saysTheTextAsTheFoldersReadingsSayIt()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir other;
+        const QStringList announcements{QStringLiteral("次は、富岸です。,0,0"), QStringLiteral("母恋、小橋内。,0,0")};
+        QVERIFY(writeTape(dir.path(), QStringLiteral("1tp.csv"), announcements));
+        QVERIFY(
+            writeTape(dir.path(), QStringLiteral("yomi.csv"),
+                      {QStringLiteral("# 表記,よみ"), QStringLiteral("富岸,とんけし"), QStringLiteral("母恋,ぼこい"),
+                       QStringLiteral("小橋内,おはしない"), QStringLiteral("小橋,こばし")}));
+        QVERIFY(writeTape(other.path(), QStringLiteral("1tp.csv"), announcements));
+        Rig rig;
+        rig.tape.InitTape();
+        rig.tape.LoadTapeData(folderOf(dir), QStringLiteral("1"));
+        rig.tape.SpeakTape(1);
+        rig.tape.SpeakTape(2);
+        QCOMPARE(rig.log.filter(QStringLiteral("speak(")),
+                 QStringList(
+                     {QStringLiteral("speak(次は、とんけしです。)"), QStringLiteral("speak(ぼこい、おはしない。)")}));
+        // The table keeps the words as the file has them.
+        QCOMPARE(rig.tape.GetTapeCount(), 2);
+
+        // A folder without a readings file: the words as they stand, nothing of the last folder's.
+        rig.log.clear();
+        rig.tape.LoadTapeData(folderOf(other), QStringLiteral("1"));
+        QVERIFY(rig.tape.readings().isEmpty());
+        rig.tape.SpeakTape(1);
+        QCOMPARE(rig.log.filter(QStringLiteral("speak(")), QStringList{QStringLiteral("speak(次は、富岸です。)")});
+    }
+
+    void synchronousChime_letsTheEngineWorkOnTheWordsMeanwhile_data()
+    {
+        QTest::addColumn<bool>("syncChime");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<QStringList>("expected");
+        const QString words = QStringLiteral("次は、ぼこいです。");
+        QTest::newRow("forward, synchronous")
+            << true << true
+            << QStringList{QStringLiteral("prepare(%1)").arg(words), QStringLiteral("PlaySnd(chime2.wav,S3,-1,0)"),
+                           QStringLiteral("stop"), QStringLiteral("speak(%1)").arg(words)};
+        QTest::newRow("back, synchronous")
+            << true << false
+            << QStringList{QStringLiteral("prepare(%1)").arg(words), QStringLiteral("PlaySnd(chime2.wav,S2,-1,0)"),
+                           QStringLiteral("stop"), QStringLiteral("speak(%1)").arg(words)};
+        QTest::newRow("forward, with the chime under the words")
+            << false << true
+            << QStringList{QStringLiteral("PlaySnd(chime2.wav,S3,0,0)"), QStringLiteral("stop"),
+                           QStringLiteral("speak(%1)").arg(words)};
+    }
+
+    void synchronousChime_letsTheEngineWorkOnTheWordsMeanwhile()
+    {
+        QFETCH(bool, syncChime);
+        QFETCH(bool, forward);
+        QTemporaryDir dir;
+        QVERIFY(writeTape(dir.path(), QStringLiteral("1tp.csv"),
+                          {QStringLiteral("次は、母恋です。,0,2"), QStringLiteral("次は、母恋です。,0,2")}));
+        QVERIFY(writeTape(dir.path(), QStringLiteral("yomi.csv"), {QStringLiteral("母恋,ぼこい")}));
+        Rig rig;
+        rig.host.syncChime = syncChime;
+        rig.tape.InitTape();
+        rig.fakeEngine->logPrepare = true;
+        rig.tape.LoadTapeData(folderOf(dir), QStringLiteral("1"));
+        if (!forward) {
+            rig.tape.cmdTapeNext_Click();
+            rig.tape.cmdTapeNext_Click();
+        }
+        rig.log.clear();
+        if (forward)
+            rig.tape.cmdTapeNext_Click();
+        else
+            rig.tape.cmdTapeBack_Click();
+        QTEST(rig.log, "expected");
+    }
+
     void stopAndRelease_reachTheEngine()
     {
         QTemporaryDir dir;

@@ -3,6 +3,7 @@
 // through SDL's disk driver; the written output must hold the spoken sentence.
 #include "sound/tape.h"
 
+#include "platform/audio_decoder.h"
 #include "platform/media.h"
 #include "platform/speech.h"
 #include "platform/speech_openjtalk.h"
@@ -18,12 +19,136 @@
 #include <cmath>
 #include <cstring>
 
+namespace {
+
+// Keeps what the engine would play; every sound ends at once.
+class CaptureOutput : public SpeechOutput
+{
+public:
+    explicit CaptureOutput(QList<PcmBuffer>& played) : m_played(played) {}
+    bool play(const PcmBuffer& pcm) override
+    {
+        m_played.append(pcm);
+        return true;
+    }
+    void stop() override {}
+    bool isPlaying() const override { return false; }
+
+private:
+    QList<PcmBuffer>& m_played;
+};
+
+bool writeSjis(const QString& path, const QStringList& lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (const QString& line : lines)
+        file.write(Sjis::encode(line) + "\r\n");
+    return true;
+}
+
+/// Interleaved float stereo as the disk driver wrote it.
+std::vector<float> written()
+{
+    QFile file(qEnvironmentVariable("SDL_DISKAUDIOFILE"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    std::vector<float> samples(std::size_t(bytes.size()) / sizeof(float));
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+    return samples;
+}
+
+/// The longest run of 10 ms windows below -40 dBFS between the first and the last sample above
+/// -34 dBFS, in seconds.
+double longestPause(const std::vector<float>& stereo)
+{
+    const auto voiced = [](float v) { return std::abs(v) > 0.02f; };
+    const auto first = std::find_if(stereo.begin(), stereo.end(), voiced) - stereo.begin();
+    const auto last = stereo.rend() - std::find_if(stereo.rbegin(), stereo.rend(), voiced);
+    constexpr qsizetype kWindow = Audio::kOutputRate / 100 * 2;
+    qsizetype run = 0;
+    qsizetype longest = 0;
+    for (qsizetype start = first; start + kWindow <= last; start += kWindow) {
+        double sum = 0;
+        for (qsizetype i = start; i < start + kWindow; ++i)
+            sum += double(stereo[std::size_t(i)]) * stereo[std::size_t(i)];
+        run = std::sqrt(sum / kWindow) < 0.01 ? run + kWindow : 0;
+        longest = std::max(longest, run);
+    }
+    return double(longest) / 2 / Audio::kOutputRate;
+}
+
+} // namespace
+
 class TapeAudioTest : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void sentences_followEachOtherAfterAShortPause()
+    {
+        const OpenJTalkInstallation inst = OpenJTalkInstallation::find();
+        if (!inst.isComplete())
+            QSKIP("Open JTalk with a dictionary and a voice is not installed");
+        QTemporaryDir dir;
+        QVERIFY(
+            writeSjis(dir.filePath(QStringLiteral("1tp.csv")), {QStringLiteral("発車します。ご注意ください。,0,0")}));
+        QStringList log;
+        FakeTapeHost host(log);
+        {
+            Media media;
+            mdlQ_Tape::Tape tape(host, media);
+            tape.InitTape();
+            QVERIFY(tape.TapeAvailable());
+            tape.LoadTapeData(dir.path() + QDir::separator(), QStringLiteral("1"));
+            tape.cmdTapeNext_Click();
+            QTRY_VERIFY_WITH_TIMEOUT(!tape.TapeVoice()->isSpeaking(), 30000);
+        }
+        // Open JTalk alone leaves about 1.1 s between two sentences of their own files.
+        const double pause = longestPause(written());
+        QVERIFY2(pause >= 0.3 && pause <= 0.5, qPrintable(QString::number(pause)));
+    }
+
+    void readings_makeTheEngineSayTheKana()
+    {
+        const OpenJTalkInstallation inst = OpenJTalkInstallation::find();
+        if (!inst.isComplete())
+            QSKIP("Open JTalk with a dictionary and a voice is not installed");
+        QTemporaryDir dir;
+        QVERIFY(writeSjis(dir.filePath(QStringLiteral("1tp.csv")), {QStringLiteral("母恋です。,0,0")}));
+        QVERIFY(writeSjis(dir.filePath(QStringLiteral("yomi.csv")), {QStringLiteral("母恋,ぼこい")}));
+        QStringList log;
+        FakeTapeHost host(log);
+        FakeTapeSound sound(log);
+        QList<PcmBuffer> played;
+        mdlQ_Tape::Tape tape(host, sound, [&] {
+            return std::make_unique<OpenJTalkEngine>(inst, std::make_unique<CaptureOutput>(played));
+        });
+        tape.InitTape();
+        QVERIFY(tape.TapeAvailable());
+        tape.LoadTapeData(dir.path() + QDir::separator(), QStringLiteral("1"));
+        tape.cmdTapeNext_Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!tape.TapeVoice()->isSpeaking(), 20000);
+        QCOMPARE(played.size(), 1);
+
+        // The same samples as a synthesis of the kana, and not those of the written form (which the
+        // dictionary reads ははこい).
+        const OpenJTalkEngine direct(inst, std::make_unique<CaptureOutput>(played));
+        const auto synthesis = [&](const QString& text) {
+            const QString wav = dir.filePath(QStringLiteral("direct.wav"));
+            return direct.synthesizeToFile(text, tape.TapeVoice()->settings(), wav)
+                       ? OpenJTalkEngine::trimmed(AudioDecoder::decodeFile(wav)).samples
+                       : std::vector<int16_t>();
+        };
+        const std::vector<int16_t> kana = synthesis(QStringLiteral("ぼこいです。"));
+        QVERIFY(!kana.empty());
+        QVERIFY(played[0].samples == kana);
+        QVERIFY(played[0].samples != synthesis(QStringLiteral("母恋です。")));
+    }
 
     void nextAnnouncement_isHeardOnTheSpeechVoice()
     {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Writes the demo's sounds: beeps, a key click and chimes as 16-bit WAV, melodies as standard MIDI
 // files. Everything is synthesised here from a few partials, so the demo ships no recorded audio.
+// Each sound's peak is set so that, over its voiced parts, it is as loud as the MIDI melodies and
+// the voice of the announcements (about -21 dB of full scale).
 #include "platform/safe_file.h"
 
 #include <QByteArray>
@@ -151,7 +153,7 @@ Sound routeSetBeep()
     s.resize(0.32);
     beep(s, 0.02, 0.075, 2093.0, 1.0);
     beep(s, 0.15, 0.110, 2093.0, 1.0);
-    normalise(s, 0.35);
+    normalise(s, 0.13);
     return s;
 }
 
@@ -169,7 +171,7 @@ Sound keyClick()
         // A short rise, so the click itself does not start with a step.
         s.samples[f] *= std::min(1.0, t / 0.0003);
     }
-    normalise(s, 0.4);
+    normalise(s, 0.6);
     return s;
 }
 
@@ -181,7 +183,7 @@ Sound steppingChime()
     strike(s, 0.0, note(88), kBell, 1.0);  // E6
     strike(s, 0.36, note(84), kBell, 1.0); // C6
     fadeOut(s, 0.5);
-    normalise(s, 0.45);
+    normalise(s, 0.32);
     return s;
 }
 
@@ -194,7 +196,7 @@ Sound announcementChime1()
     for (int i = 0; i < 4; ++i)
         strike(s, 0.3 * i, note(notes[i]), kVibraphone, 1.0, -0.3 + 0.2 * i);
     fadeOut(s, 0.8);
-    normalise(s, 0.45);
+    normalise(s, 0.37);
     return s;
 }
 
@@ -206,7 +208,7 @@ Sound announcementChime2()
     strike(s, 0.0, note(81), kSoftBell, 1.0);  // A5
     strike(s, 0.55, note(77), kSoftBell, 1.0); // F5
     fadeOut(s, 0.6);
-    normalise(s, 0.45);
+    normalise(s, 0.26);
     return s;
 }
 
@@ -220,7 +222,7 @@ Sound announcementChime3()
     strike(s, 0.5, note(88), kVibraphone, 1.0);  // E6
     strike(s, 0.5, note(76), kSoftBell, 0.4);    // E5 under it
     fadeOut(s, 0.7);
-    normalise(s, 0.45);
+    normalise(s, 0.41);
     return s;
 }
 

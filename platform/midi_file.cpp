@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: MIT
+// The standard MIDI file walker.
+#include "platform/midi_file.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace MidiFile {
+
+namespace {
+
+/// Reads one track; false when it does not parse.
+class TrackReader
+{
+public:
+    explicit TrackReader(QByteArrayView bytes) : m_bytes(bytes) {}
+
+    bool atEnd() const { return m_pos >= m_bytes.size(); }
+    qint64 remaining() const { return m_bytes.size() - m_pos; }
+
+    std::optional<quint32> varLen()
+    {
+        quint32 value = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (atEnd())
+                return std::nullopt;
+            const auto b = quint8(m_bytes[m_pos++]);
+            value = (value << 7) | (b & 0x7F);
+            if ((b & 0x80) == 0)
+                return value;
+        }
+        return std::nullopt; // more than four bytes: not a valid quantity
+    }
+
+    std::optional<quint8> byte()
+    {
+        if (atEnd())
+            return std::nullopt;
+        return quint8(m_bytes[m_pos++]);
+    }
+
+    bool skip(quint32 count)
+    {
+        if (qint64(count) > remaining())
+            return false;
+        m_pos += count;
+        return true;
+    }
+
+    QByteArrayView take(quint32 count)
+    {
+        const QByteArrayView v = m_bytes.sliced(m_pos, count);
+        m_pos += count;
+        return v;
+    }
+
+private:
+    QByteArrayView m_bytes;
+    qsizetype m_pos = 0;
+};
+
+struct Track
+{
+    bool ok = false;
+    bool hasNotes = false;
+    quint64 endTick = 0;
+};
+
+Track readTrack(QByteArrayView bytes, std::map<quint64, quint32>& tempos)
+{
+    Track track;
+    TrackReader r(bytes);
+    quint64 tick = 0;
+    quint8 status = 0;
+    while (!r.atEnd()) {
+        const auto delta = r.varLen();
+        if (!delta)
+            return track;
+        tick += *delta;
+        auto first = r.byte();
+        if (!first)
+            return track;
+        if (*first == 0xFF) {
+            const auto type = r.byte();
+            const auto length = r.varLen();
+            if (!type || !length || qint64(*length) > r.remaining())
+                return track;
+            const QByteArrayView data = r.take(*length);
+            if (*type == 0x51 && data.size() == 3) {
+                const auto* d = reinterpret_cast<const uchar*>(data.data());
+                tempos[tick] = (quint32(d[0]) << 16) | (quint32(d[1]) << 8) | d[2];
+            }
+            if (*type == 0x2F)
+                break; // end of track: what follows is not played
+            continue;
+        }
+        if (*first == 0xF0 || *first == 0xF7) {
+            const auto length = r.varLen();
+            if (!length || !r.skip(*length))
+                return track;
+            status = 0; // system messages cancel running status
+            continue;
+        }
+        quint8 data1 = 0;
+        if (*first & 0x80) {
+            status = *first;
+            if (status >= 0xF0)
+                return track; // system common or real-time bytes do not belong in a file
+            const auto d = r.byte();
+            if (!d)
+                return track;
+            data1 = *d;
+        } else {
+            if (status == 0)
+                return track; // a data byte without a status
+            data1 = *first;
+        }
+        if ((data1 & 0x80) != 0)
+            return track;
+        const quint8 kind = status & 0xF0;
+        if (kind != 0xC0 && kind != 0xD0) {
+            const auto data2 = r.byte();
+            if (!data2 || (*data2 & 0x80) != 0)
+                return track;
+            if (kind == 0x90 && *data2 > 0)
+                track.hasNotes = true;
+        }
+        track.endTick = tick;
+    }
+    track.endTick = std::max(track.endTick, tick);
+    track.ok = true;
+    return track;
+}
+
+qint64 ticksToMs(quint64 endTick, quint16 division, const std::map<quint64, quint32>& tempos)
+{
+    if (division & 0x8000) {
+        // SMPTE: frames a second (a negative byte) times ticks a frame.
+        const int fps = -int(qint8(division >> 8));
+        const int perFrame = division & 0xFF;
+        const double perSecond = double(fps) * perFrame;
+        return perSecond > 0 ? qint64(double(endTick) * 1000.0 / perSecond) : 0;
+    }
+    double ms = 0;
+    quint64 tick = 0;
+    quint32 tempo = 500000; // 120 beats a minute until the file says otherwise
+    for (const auto& [at, value] : tempos) {
+        if (at >= endTick)
+            break;
+        ms += double(at - tick) * tempo / 1000.0 / division;
+        tick = at;
+        tempo = value;
+    }
+    ms += double(endTick - tick) * tempo / 1000.0 / division;
+    return qint64(std::min(ms, 1.0e15));
+}
+
+} // namespace
+
+Info inspect(QByteArrayView smf)
+{
+    Info info;
+    if (smf.size() < 14 || smf.size() > kMaxFileBytes || smf.first(4) != QByteArrayView("MThd"))
+        return info;
+    const auto* bytes = reinterpret_cast<const uchar*>(smf.data());
+    const quint32 headerLength = qFromBigEndian<quint32>(bytes + 4);
+    const quint16 format = qFromBigEndian<quint16>(bytes + 8);
+    const quint16 tracks = qFromBigEndian<quint16>(bytes + 10);
+    const quint16 division = qFromBigEndian<quint16>(bytes + 12);
+    if (headerLength < 6 || qint64(headerLength) > smf.size() - 8 || format > 2 || tracks < 1 || division == 0)
+        return info;
+
+    std::map<quint64, quint32> tempos;
+    quint64 endTick = 0;
+    quint64 sequenceStart = 0; // format 2: the patterns follow each other
+    qint64 pos = 8 + qint64(headerLength);
+    int found = 0;
+    bool hasNotes = false;
+    while (found < tracks) {
+        if (smf.size() - pos < 8)
+            return info;
+        const QByteArrayView id = smf.sliced(pos, 4);
+        const quint32 length = qFromBigEndian<quint32>(bytes + pos + 4);
+        pos += 8;
+        if (qint64(length) > smf.size() - pos)
+            return info;
+        if (id == QByteArrayView("MTrk")) {
+            std::map<quint64, quint32> own;
+            const Track t = readTrack(smf.sliced(pos, length), format == 2 ? own : tempos);
+            if (!t.ok)
+                return info;
+            hasNotes = hasNotes || t.hasNotes;
+            if (format == 2) {
+                for (const auto& [tick, tempo] : own)
+                    tempos[sequenceStart + tick] = tempo;
+                sequenceStart += t.endTick;
+                endTick = sequenceStart;
+            } else {
+                endTick = std::max(endTick, t.endTick);
+            }
+            ++found;
+        }
+        pos += length;
+    }
+    info.valid = true;
+    info.hasNotes = hasNotes;
+    info.lengthMs = ticksToMs(endTick, division, tempos);
+    return info;
+}
+
+} // namespace MidiFile

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// A look at a standard MIDI file before it is played: whether it is whole, whether it holds any
+// note, and how long it lasts, without a synthesiser.
+#pragma once
+
+#include <QByteArrayView>
+#include <QtGlobal>
+
+namespace MidiFile {
+
+/// Larger files are not sounds of a fare display; they are refused unread.
+inline constexpr qint64 kMaxFileBytes = qint64(4) * 1024 * 1024;
+
+struct Info
+{
+    bool valid = false;    ///< a header and every track it announces, each parsed to its end
+    bool hasNotes = false; ///< at least one note-on with a velocity above 0
+    qint64 lengthMs = 0;   ///< from the first to the last event, through the file's tempo changes
+};
+
+/// Walks the header and the tracks: chunk lengths within the file, events with running status,
+/// meta and system-exclusive events by their lengths. Anything that does not parse gives an
+/// invalid result, never a read past the end.
+Info inspect(QByteArrayView smf);
+
+} // namespace MidiFile
