@@ -502,7 +502,7 @@ void AppWindows::start()
     // A MIDI sound among the options: its synthesiser gets ready in the background from now on.
     QStringList sounds;
     for (int i : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10})
-        sounds << m->option.txtSelectSound(i)->text();
+        sounds << m->option.txtSelectSound(i).text();
     mdlSndAPI::PrepareSounds(m->media, sounds);
 
     form.show();
