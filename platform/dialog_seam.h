@@ -49,6 +49,29 @@ template <typename State> State& state()
     return current;
 }
 
+/// The test state of a seam that answers its dialogs from queues and records what each was asked.
+/// While active, no real dialog is shown.
+template <typename Answers, typename Request> struct Recorder
+{
+    bool active = false;
+    Answers answers{};
+    QList<Request> requests;
+
+    /// Test mode from here on, with nothing queued or recorded; end() returns to the real dialogs.
+    void begin()
+    {
+        *this = Recorder{};
+        active = true;
+    }
+    void end() { *this = Recorder{}; }
+    /// The queues, to add an answer to: queuing starts test mode.
+    Answers& queue()
+    {
+        active = true;
+        return answers;
+    }
+};
+
 /// Resets every seam when made and when it ends, however the test in between ended.
 class Guard
 {

@@ -14,12 +14,7 @@
 namespace MsgBox {
 namespace {
 
-struct TestState
-{
-    bool active = false;
-    DialogSeam::AnswerQueue<Answer> answers;
-    QList<Request> shown;
-};
+using TestState = DialogSeam::Recorder<DialogSeam::AnswerQueue<Answer>, Request>;
 
 TestState& testState()
 {
@@ -161,7 +156,7 @@ Answer show(const Request& request)
 {
     TestState& state = testState();
     if (state.active) {
-        state.shown.append(request);
+        state.requests.append(request);
         return state.answers.take().value_or(firstButton(request.buttons));
     }
     QMessageBox box(toQt(request.icon), request.caption.isEmpty() ? defaultCaption() : request.caption, QString(),
@@ -192,19 +187,17 @@ void plain(QWidget* owner, const QString& text)
 
 void setNextAnswer(Answer answer)
 {
-    testState().active = true;
-    testState().answers.push(answer);
+    testState().queue().push(answer);
 }
 
 void beginTestMode()
 {
-    testState() = TestState{};
-    testState().active = true;
+    testState().begin();
 }
 
 void endTestMode()
 {
-    testState() = TestState{};
+    testState().end();
 }
 
 bool inTestMode()
@@ -214,12 +207,12 @@ bool inTestMode()
 
 const QList<Request>& shown()
 {
-    return testState().shown;
+    return testState().requests;
 }
 
 void clearShown()
 {
-    testState().shown.clear();
+    testState().requests.clear();
 }
 
 } // namespace MsgBox
