@@ -38,7 +38,16 @@ public:
 
 /// Controls of the operator panel that the display cycle and the route setting enable and disable:
 /// the two entry frames, the stepping buttons, the display clear, the announcements, the sliders.
-enum class PanelControl { ListEntry, KeypadEntry, StepBack, StepForward, DisplayClear, Announcements, ScrollSettings };
+enum class PanelControl
+{
+    ListEntry,
+    KeypadEntry,
+    StepBack,
+    StepForward,
+    DisplayClear,
+    Announcements,
+    ScrollSettings
+};
 
 /// The operator panel's entry controls and its ticket preview box.
 class PanelPort
@@ -66,10 +75,21 @@ public:
 };
 
 /// Which date a ticket carries.
-enum class TicketDateChoice { EachDrawing, RouteSettingDay, Fixed };
+enum class TicketDateChoice
+{
+    EachDrawing,
+    RouteSettingDay,
+    Fixed
+};
 
 /// The numbers the options put into fare cells, over the fares.
-enum class InfoNumber { StopPosition, TicketNumber, RouteNumber, FareColumn };
+enum class InfoNumber
+{
+    StopPosition,
+    TicketNumber,
+    RouteNumber,
+    FareColumn
+};
 
 /// The option values, read from the options dialog's controls at the moment of use.
 class OptionsPort

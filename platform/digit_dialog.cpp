@@ -132,7 +132,7 @@ void setNextAnswer(Answer answer)
 void setNextDriver(Driver driver)
 {
     queue().push([driver = std::move(driver)](QWidget* owner, int16_t keta, int16_t& zeroMode, int16_t& shift,
-                                                int16_t& fillZero) -> int32_t {
+                                              int16_t& fillZero) -> int32_t {
         DigitDialog dialog(keta, zeroMode, shift, fillZero, owner);
         if (driver)
             driver(dialog);

@@ -54,14 +54,18 @@ public:
         const QString key = controlKey(name, index);
         T* control = qobject_cast<T*>(find(key));
         if (control == nullptr)
-            throw TableError(find(key) ? QStringLiteral("%1 is not a %2").arg(key, QLatin1StringView(
-                                                                                      T::staticMetaObject.className()))
-                                       : QStringLiteral("no control %1").arg(key));
+            throw TableError(
+                find(key)
+                    ? QStringLiteral("%1 is not a %2").arg(key, QLatin1StringView(T::staticMetaObject.className()))
+                    : QStringLiteral("no control %1").arg(key));
         return control;
     }
 
     /// One control by its name (and index, for one element of an array).
-    template <typename T> void bind(T*& member, QStringView name, int index = -1) const { member = get<T>(name, index); }
+    template <typename T> void bind(T*& member, QStringView name, int index = -1) const
+    {
+        member = get<T>(name, index);
+    }
 
     /// A control array's elements 0 … N − 1; an index the table leaves out stays null, but an array
     /// with no element at all is a misspelt name.

@@ -148,10 +148,7 @@ struct Gatherer
     {
         value = optionValue(button.Value());
     }
-    void operator()(Field, const OptionControls::DropDownList& list, int16_t& value) const
-    {
-        value = list.ListIndex();
-    }
+    void operator()(Field, const OptionControls::DropDownList& list, int16_t& value) const { value = list.ListIndex(); }
     void operator()(Field, const OptionControls::ColorButton& button, int32_t& value) const
     {
         value = button.BackColor();
@@ -224,19 +221,19 @@ void restoreSlider(Restorer& r, Field field, QScrollBar* bar, int32_t value)
     if (!r.usable(field))
         return;
     if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max()) {
-        r.fail(ErrorCode::Overflow, withDetail(errorDescription(ErrorCode::Overflow),
-                                               QStringLiteral("設定ファイルの %1 の値 %2")
-                                                   .arg(SettingsFile::fieldName(field))
-                                                   .arg(value)));
+        r.fail(ErrorCode::Overflow,
+               withDetail(errorDescription(ErrorCode::Overflow),
+                          QStringLiteral("設定ファイルの %1 の値 %2").arg(SettingsFile::fieldName(field)).arg(value)));
         return;
     }
     if (value < bar->minimum() || value > bar->maximum()) {
-        r.fail(ErrorCode::InvalidPropertyValue, withDetail(errorDescription(ErrorCode::InvalidPropertyValue),
-                                                           QStringLiteral("設定ファイルの %1 の値 %2 が %3 ～ %4 にありません")
-                                                               .arg(SettingsFile::fieldName(field))
-                                                               .arg(value)
-                                                               .arg(bar->minimum())
-                                                               .arg(bar->maximum())));
+        r.fail(ErrorCode::InvalidPropertyValue,
+               withDetail(errorDescription(ErrorCode::InvalidPropertyValue),
+                          QStringLiteral("設定ファイルの %1 の値 %2 が %3 ～ %4 にありません")
+                              .arg(SettingsFile::fieldName(field))
+                              .arg(value)
+                              .arg(bar->minimum())
+                              .arg(bar->maximum())));
         return;
     }
     bar->setValue(value);
@@ -486,8 +483,9 @@ void SaveIniFile(const Targets& targets, const QString& path)
 
     const QFileInfo info(path);
     if (!info.absoluteDir().exists() && !QDir().mkpath(info.absolutePath())) {
-        showFailure(targets, static_cast<int>(ErrorCode::PathNotFound),
-                    withDetail(errorDescription(ErrorCode::PathNotFound), QDir::toNativeSeparators(info.absolutePath())));
+        showFailure(
+            targets, static_cast<int>(ErrorCode::PathNotFound),
+            withDetail(errorDescription(ErrorCode::PathNotFound), QDir::toNativeSeparators(info.absolutePath())));
         return;
     }
     // The old file is replaced only by a complete new one: a full disk leaves it as it was.

@@ -34,9 +34,9 @@ private Q_SLOTS:
         // A later test that queues nothing of its own gets no leftover answer.
         const DialogSeam::Guard next;
         MsgBox::beginTestMode();
-        QCOMPARE(MsgBox::show({nullptr, QStringLiteral("質問"), QString(), MsgBox::Icon::Question,
-                               MsgBox::Buttons::YesNo}),
-                 MsgBox::Answer::Yes);
+        QCOMPARE(
+            MsgBox::show({nullptr, QStringLiteral("質問"), QString(), MsgBox::Icon::Question, MsgBox::Buttons::YesNo}),
+            MsgBox::Answer::Yes);
         Pickers::beginTestMode();
         QCOMPARE(Kx3FileDlg(nullptr, 0, QString(), QString(), QStringLiteral("選択")), QString());
         QCOMPARE(Kx3FolderDlg(nullptr, QStringLiteral("選択")), QString());
@@ -48,9 +48,9 @@ private Q_SLOTS:
         const DialogSeam::Guard seams;
         QVERIFY(!MsgBox::inTestMode());
         MsgBox::beginTestMode();
-        QCOMPARE(MsgBox::show({nullptr, QStringLiteral("確認"), QString(), MsgBox::Icon::None,
-                               MsgBox::Buttons::OkCancel}),
-                 MsgBox::Answer::Ok);
+        QCOMPARE(
+            MsgBox::show({nullptr, QStringLiteral("確認"), QString(), MsgBox::Icon::None, MsgBox::Buttons::OkCancel}),
+            MsgBox::Answer::Ok);
     }
 };
 

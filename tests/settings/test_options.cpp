@@ -392,9 +392,9 @@ void TestOptions::load_fillsTheLists()
     QCOMPARE(m_dlg->Combo1().itemText(149), QStringLiteral("150"));
     QCOMPARE(m_dlg->Combo2().count(), 12);
     QCOMPARE(items(&m_dlg->Combo3()), (QStringList{QStringLiteral("ゴシック体"), QStringLiteral("明朝体"),
-                                                  QStringLiteral("漢字はゴシック、それ以外は明朝"),
-                                                  QStringLiteral("漢字は明朝、それ以外はゴシック"),
-                                                  QStringLiteral("英数字はゴシック、それ以外は明朝")}));
+                                                   QStringLiteral("漢字はゴシック、それ以外は明朝"),
+                                                   QStringLiteral("漢字は明朝、それ以外はゴシック"),
+                                                   QStringLiteral("英数字はゴシック、それ以外は明朝")}));
     QCOMPARE(items(&m_dlg->Combo6()),
              (QStringList{QStringLiteral("「次は」表示なし"), QStringLiteral("「次は」を表示（「は」が小さい）"),
                           QStringLiteral("「次は」を表示（同じ大きさ）")}));
