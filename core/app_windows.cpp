@@ -68,34 +68,35 @@ class PanelAdapter final : public PanelPort
 {
 public:
     explicit PanelAdapter(frmCtl& ctl) : m_ctl(ctl) {}
-    QString List2(int i) const override { return m_ctl.List2(i).selectedText(); }
-    QString List3(int i) const override { return m_ctl.List3(i).selectedText(); }
-    QString Label2(int i) const override { return m_ctl.Label2(i).text(); }
-    bool Check2() const override { return m_ctl.Check2().isChecked(); }
-    int Combo1() const override { return m_ctl.Combo1().currentIndex(); }
+    QString routeListDigit(int i) const override { return m_ctl.List2(i).selectedText(); }
+    QString sectionListDigit(int i) const override { return m_ctl.List3(i).selectedText(); }
+    QString keypadRoute() const override { return m_ctl.Label2(0).text(); }
+    QString keypadSection() const override { return m_ctl.Label2(2).text(); }
+    bool lateNightFares() const override { return m_ctl.Check2().isChecked(); }
+    int ticketCompany() const override { return m_ctl.Combo1().currentIndex(); }
     void setControlEnabled(PanelControl control, bool enabled) override { widget(control).setEnabled(enabled); }
-    void clearSeirikenPrev() override { m_ctl.picSeirikenPrev().Cls(); }
-    QPaintDevice* seirikenPrevSurface() override { return &m_ctl.picSeirikenPrev().image(); }
-    void refreshSeirikenPrev() override { m_ctl.picSeirikenPrev().Refresh(); }
+    void clearTicketPreview() override { m_ctl.picSeirikenPrev().Cls(); }
+    QPaintDevice* ticketPreviewSurface() override { return &m_ctl.picSeirikenPrev().image(); }
+    void refreshTicketPreview() override { m_ctl.picSeirikenPrev().Refresh(); }
     void showMessage(const QString& text) override { MsgBox::plain(&m_ctl, text); }
 
 private:
     QWidget& widget(PanelControl control) const
     {
         switch (control) {
-        case PanelControl::Frame1_0:
+        case PanelControl::ListEntry:
             return m_ctl.Frame1(0);
-        case PanelControl::Frame1_1:
+        case PanelControl::KeypadEntry:
             return m_ctl.Frame1(1);
-        case PanelControl::Command2_0:
+        case PanelControl::StepBack:
             return m_ctl.Command2(0);
-        case PanelControl::Command2_1:
+        case PanelControl::StepForward:
             return m_ctl.Command2(1);
-        case PanelControl::Check1:
+        case PanelControl::DisplayClear:
             return m_ctl.Check1();
-        case PanelControl::grpQ_Tape:
+        case PanelControl::Announcements:
             return m_ctl.grpQ_Tape();
-        case PanelControl::Frame6:
+        case PanelControl::ScrollSettings:
             return m_ctl.Frame6();
         }
         return m_ctl;
@@ -110,18 +111,33 @@ class OptionsAdapter final : public OptionsPort
 {
 public:
     explicit OptionsAdapter(const frmOption& option) : m_option(option) {}
-    QString Text2(int i) const override { return m_option.Text2(i)->text(); }
-    QString txtSelectSound(int i) const override { return m_option.txtSelectSound(i)->text(); }
-    bool Option4(int i) const override { return m_option.Option4(i)->Value(); }
-    QString Label10() const override { return m_option.Label10()->text(); }
-    int Check3(int i) const override { return m_option.Check3(i)->Value(); }
-    int Combo4(int i) const override { return m_option.Combo4(i)->ListIndex(); }
-    int Combo1() const override { return m_option.Combo1()->ListIndex(); }
-    int Combo6() const override { return m_option.Combo6()->ListIndex(); }
-    bool Option2(int i) const override { return m_option.Option2(i)->Value(); }
-    bool Option6(int i) const override { return m_option.Option6(i)->Value(); }
-    int chkUseSeiriPrev() const override { return m_option.chkUseSeiriPrev()->Value(); }
-    QString txtSeiriPlgDir() const override { return m_option.txtSeiriPlgDir()->text(); }
+    QString fareFolder() const override { return m_option.Text2(0).text(); }
+    QString announcementFolder() const override { return m_option.Text2(1).text(); }
+    QString routeSettingSound() const override { return m_option.txtSelectSound(0).text(); }
+    QString resetSound() const override { return m_option.txtSelectSound(1).text(); }
+    QString stepSound() const override { return m_option.txtSelectSound(7).text(); }
+    QString stepSoundForValue(int value) const override { return m_option.txtSelectSound(7 + value).text(); }
+    bool stepSoundAlways() const override { return m_option.Option2(0).Value(); }
+    int stepSoundColumn() const override { return m_option.Combo1().ListIndex(); }
+    bool stepSoundWaits() const override { return m_option.Option6(0).Value(); }
+    bool ticketDateIs(TicketDateChoice choice) const override
+    {
+        return m_option.Option4(static_cast<int>(choice)).Value();
+    }
+    QString fixedTicketDate() const override { return m_option.Label10().text(); }
+    bool infoNumberShown(InfoNumber number) const override
+    {
+        return m_option.Check3(static_cast<int>(number)).Value() == 1;
+    }
+    int infoNumberCell(InfoNumber number) const override
+    {
+        return m_option.Combo4(static_cast<int>(number)).ListIndex();
+    }
+    int infoFareColumn() const override { return m_option.Combo4(4).ListIndex(); }
+    bool stopPositionFromZero() const override { return m_option.Check3(4).Value() == 1; }
+    int leadInMode() const override { return m_option.Combo6().ListIndex(); }
+    bool ticketPreviewUsed() const override { return m_option.chkUseSeiriPrev().Value() == 1; }
+    QString ticketPluginPath() const override { return m_option.txtSeiriPlgDir().text(); }
 
 private:
     const frmOption& m_option;
@@ -131,21 +147,21 @@ class DisplayOptionsAdapter final : public DisplayOptions
 {
 public:
     explicit DisplayOptionsAdapter(frmOption& option) : m_option(option) {}
-    int16_t Check1() const override { return m_option.Check1()->Value(); }
-    void setCheck1(int16_t value) override { m_option.Check1()->setValue(value); }
-    int16_t Combo2() const override { return m_option.Combo2()->ListIndex(); }
-    int16_t Check2() const override { return m_option.Check2()->Value(); }
-    int32_t Command5(int i) const override { return m_option.Command5(i)->BackColor(); }
-    void setCommand5(int i, int32_t color) override { m_option.Command5(i)->setBackColor(color); }
-    int32_t Command8(int i) const override { return m_option.Command8(i)->BackColor(); }
-    int32_t Command9(int i) const override { return m_option.Command9(i)->BackColor(); }
-    int16_t Combo3() const override { return m_option.Combo3()->ListIndex(); }
-    int16_t Check4() const override { return m_option.Check4()->Value(); }
-    int16_t Combo6() const override { return m_option.Combo6()->ListIndex(); }
-    int16_t Combo5() const override { return m_option.Combo5()->ListIndex(); }
-    int16_t Check5() const override { return m_option.Check5()->Value(); }
-    bool Option3(int i) const override { return m_option.Option3(i)->Value(); }
-    QString txtSelectPanel(int i) const override { return m_option.txtSelectPanel(i)->text(); }
+    int16_t Check1() const override { return m_option.Check1().Value(); }
+    void setCheck1(int16_t value) override { m_option.Check1().setValue(value); }
+    int16_t Combo2() const override { return m_option.Combo2().ListIndex(); }
+    int16_t Check2() const override { return m_option.Check2().Value(); }
+    int32_t Command5(int i) const override { return m_option.Command5(i).BackColor(); }
+    void setCommand5(int i, int32_t color) override { m_option.Command5(i).setBackColor(color); }
+    int32_t Command8(int i) const override { return m_option.Command8(i).BackColor(); }
+    int32_t Command9(int i) const override { return m_option.Command9(i).BackColor(); }
+    int16_t Combo3() const override { return m_option.Combo3().ListIndex(); }
+    int16_t Check4() const override { return m_option.Check4().Value(); }
+    int16_t Combo6() const override { return m_option.Combo6().ListIndex(); }
+    int16_t Combo5() const override { return m_option.Combo5().ListIndex(); }
+    int16_t Check5() const override { return m_option.Check5().Value(); }
+    bool Option3(int i) const override { return m_option.Option3(i).Value(); }
+    QString txtSelectPanel(int i) const override { return m_option.txtSelectPanel(i).text(); }
 
 private:
     frmOption& m_option;
@@ -157,9 +173,9 @@ class TapeHostAdapter final : public mdlQ_Tape::TapeHost
 {
 public:
     TapeHostAdapter(frmCtl& ctl, const frmOption& option) : m_ctl(ctl), m_option(option) {}
-    bool Option2(int i) const override { return m_option.Option2(i)->Value(); }
-    bool Option7(int i) const override { return m_option.Option7(i)->Value(); }
-    QString txtSelectSound(int i) const override { return m_option.txtSelectSound(i)->text(); }
+    bool Option2(int i) const override { return m_option.Option2(i).Value(); }
+    bool Option7(int i) const override { return m_option.Option7(i).Value(); }
+    QString txtSelectSound(int i) const override { return m_option.txtSelectSound(i).text(); }
     void Command2_Click(int index) override { m_ctl.stepFromTape(index); }
     void setTapeControlEnabled(mdlQ_Tape::TapeControl control, bool enabled) override
     {
@@ -456,20 +472,20 @@ void AppWindows::start()
     Form1& form = m->form1;
     frmCtl& ctl = m->ctl;
 
-    // 1. No channel left open under our aliases from an earlier run.
+    // No channel left open under our aliases from an earlier run.
     mdlSndAPI::CloseAllSnd(m->media);
-    // 2 and 3. The fare digits at 0, the model's defaults, every option applied once. The options
+    // The fare digits at 0, the model's defaults, every option applied once. The options
     // dialog was loaded, hidden, with the windows.
     mdl905_000::ZeroFareDigits(form);
     mdl905_000::SetModelDefaults(form, m->displayOptions, [this] { SetProp(); });
 
-    // 5. The panel, its own load, on top; the speech engine once it has been painted.
+    // The panel, its own load, on top; the speech engine once it has been painted.
     ctl.Form_Load();
     ctl.show();
     ctl.raise();
     afterFirstPaint(ctl, [this] { completeStartup(); });
 
-    // 6 and 7. The display at the screen's top-left, the panel at its bottom-right (the whole
+    // The display at the screen's top-left, the panel at its bottom-right (the whole
     // screen, not the work area).
     form.move(0, 0);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -478,17 +494,17 @@ void AppWindows::start()
         ctl.move(whole.x() + whole.width() - outer.width(), whole.y() + whole.height() - outer.height());
     }
 
-    // 8 and 9. The window's rectangular shape, then a repaint.
+    // The window's rectangular shape, then a repaint.
     form.SetWindowRgn();
     form.update();
 
-    // 10. The settings file, which overrides the places above.
+    // The settings file, which overrides the places above.
     if (m->settings != nullptr)
         m->settings->LoadIniFile();
     // A MIDI sound among the options: its synthesiser gets ready in the background from now on.
     QStringList sounds;
     for (int i : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10})
-        sounds << m->option.txtSelectSound(i)->text();
+        sounds << m->option.txtSelectSound(i).text();
     mdlSndAPI::PrepareSounds(m->media, sounds);
 
     form.show();

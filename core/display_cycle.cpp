@@ -64,22 +64,22 @@ void DisplayCycle::DispData(int16_t n)
         return;
     const FareStop& stop = m_route.Table(n);
 
-    // 1. Fares from the starting section on; the cells before it keep what they show.
-    const bool lateNight = m_ports.panel.Check2();
+    // Fares from the starting section on; the cells before it keep what they show.
+    const bool lateNight = m_ports.panel.lateNightFares();
     for (int i = std::max<int>(m_route.SectionNumber, 1); i <= kFareCells; ++i)
         m_ports.display.setDegitValue(i, lateNightFare(stop.Fare(i), lateNight));
 
-    // 2. Information numbers, written after the fares so that they override them.
+    // Information numbers, written after the fares so that they override them.
     writeInformationNumbers(n);
 
-    // 3 and 4. The ticket preview.
+    // The ticket preview.
     drawTicketPreview(n);
 
-    // 5. Paint the digits and the preview before the name (which may start scrolling).
+    // Paint the digits and the preview before the name (which may start scrolling).
     m_ports.host.processPendingEvents();
 
-    // 6. The stop name; the first record of the data never carries the lead-in.
-    const auto mode = static_cast<int16_t>(m_ports.options.Combo6());
+    // The stop name; the first record of the data never carries the lead-in.
+    const auto mode = static_cast<int16_t>(m_ports.options.leadInMode());
     if (n == 1) {
         m_ports.display.setTsugiwaMode(0);
         m_ports.display.setChimei(stop.Name);
@@ -94,57 +94,57 @@ void DisplayCycle::writeInformationNumbers(int16_t n)
 {
     const OptionsPort& options = m_ports.options;
     const FareStop& stop = m_route.Table(n);
-    if (options.Check3(0) == 1) {
-        const int position = options.Check3(4) == 1 ? n - 1 : n;
-        m_ports.display.setDegitValue(targetCell(options.Combo4(0)), position);
+    if (options.infoNumberShown(InfoNumber::StopPosition)) {
+        const int position = options.stopPositionFromZero() ? n - 1 : n;
+        m_ports.display.setDegitValue(targetCell(options.infoNumberCell(InfoNumber::StopPosition)), position);
     }
-    if (options.Check3(1) == 1)
-        m_ports.display.setDegitValue(targetCell(options.Combo4(1)), stop.TicketNumber);
-    if (options.Check3(2) == 1)
-        m_ports.display.setDegitValue(targetCell(options.Combo4(2)), m_route.RouteNumber);
-    if (options.Check3(3) == 1) {
+    if (options.infoNumberShown(InfoNumber::TicketNumber))
+        m_ports.display.setDegitValue(targetCell(options.infoNumberCell(InfoNumber::TicketNumber)), stop.TicketNumber);
+    if (options.infoNumberShown(InfoNumber::RouteNumber))
+        m_ports.display.setDegitValue(targetCell(options.infoNumberCell(InfoNumber::RouteNumber)), m_route.RouteNumber);
+    if (options.infoNumberShown(InfoNumber::FareColumn)) {
         // A column list with nothing selected names no column: no number is written.
-        if (const int k = fareColumn(options.Combo4(4)); k != 0)
-            m_ports.display.setDegitValue(targetCell(options.Combo4(3)), stop.Fare(k));
+        if (const int k = fareColumn(options.infoFareColumn()); k != 0)
+            m_ports.display.setDegitValue(targetCell(options.infoNumberCell(InfoNumber::FareColumn)), stop.Fare(k));
     }
 }
 
 QString DisplayCycle::ticketDateText() const
 {
     const OptionsPort& options = m_ports.options;
-    if (options.Option4(0))
+    if (options.ticketDateIs(TicketDateChoice::EachDrawing))
         return DisplayText::ticketDate(m_ports.host.now().date());
-    if (options.Option4(1))
+    if (options.ticketDateIs(TicketDateChoice::RouteSettingDay))
         return m_route.TicketDate;
-    return options.Label10();
+    return options.fixedTicketDate();
 }
 
 void DisplayCycle::drawTicketPreview(int16_t n)
 {
     const QString date = ticketDateText();
-    m_ports.panel.clearSeirikenPrev();
-    if (m_ports.options.chkUseSeiriPrev() != 1)
+    m_ports.panel.clearTicketPreview();
+    if (!m_ports.options.ticketPreviewUsed())
         return;
     const FareStop& stop = m_route.Table(n);
-    m_ports.ticket.KX4_DrawSeiriken(m_ports.options.txtSeiriPlgDir(), m_ports.panel.seirikenPrevSurface(), stop.Name,
+    m_ports.ticket.KX4_DrawSeiriken(m_ports.options.ticketPluginPath(), m_ports.panel.ticketPreviewSurface(), stop.Name,
                                     date, DisplayText::ticketTime(m_ports.host.now().time()),
                                     static_cast<int32_t>(DisplayText::leadingNumber(m_route.RouteNumber)),
-                                    stop.TicketNumber, n, static_cast<int16_t>(m_ports.panel.Combo1()));
-    m_ports.panel.refreshSeirikenPrev();
+                                    stop.TicketNumber, n, static_cast<int16_t>(m_ports.panel.ticketCompany()));
+    m_ports.panel.refreshTicketPreview();
 }
 
 std::optional<QString> DisplayCycle::steppingSound() const
 {
     const OptionsPort& options = m_ports.options;
-    if (options.Option2(0))
-        return options.txtSelectSound(7);
+    if (options.stepSoundAlways())
+        return options.stepSound();
     // A column list with nothing selected names no column: no sound.
-    const int k = fareColumn(options.Combo1());
+    const int k = fareColumn(options.stepSoundColumn());
     if (k == 0 || !FareTable::isRecordIndex(m_route.CurrentStop))
         return std::nullopt;
     const int16_t v = m_route.Table(m_route.CurrentStop).Fare(k);
     if (v >= 1 && v <= 3)
-        return options.txtSelectSound(7 + v);
+        return options.stepSoundForValue(v);
     return std::nullopt;
 }
 
@@ -160,7 +160,7 @@ void DisplayCycle::Command2_Click(int index)
         ++m_route.CurrentStop;
     }
     if (const std::optional<QString> sound = steppingSound())
-        m_ports.sound.PlaySnd(*sound, QStringLiteral("S2"), m_ports.options.Option6(0) ? 1 : 0, 0);
+        m_ports.sound.PlaySnd(*sound, QStringLiteral("S2"), m_ports.options.stepSoundWaits() ? 1 : 0, 0);
     DispData(m_route.CurrentStop);
 }
 
@@ -175,16 +175,16 @@ void DisplayCycle::Check1_Click(bool pressed)
         display.setTimerEnabled(false);
         display.setTimeDegitValue(0, QString());
         display.setTimeDegitValue(1, QString());
-        for (PanelControl c : {PanelControl::Frame1_0, PanelControl::Frame1_1, PanelControl::Command2_0,
-                               PanelControl::Command2_1, PanelControl::grpQ_Tape, PanelControl::Frame6})
+        for (PanelControl c : {PanelControl::ListEntry, PanelControl::KeypadEntry, PanelControl::StepBack,
+                               PanelControl::StepForward, PanelControl::Announcements, PanelControl::ScrollSettings})
             panel.setControlEnabled(c, false);
         return;
     }
-    for (PanelControl c : {PanelControl::Frame1_0, PanelControl::Frame1_1, PanelControl::Command2_0,
-                           PanelControl::Command2_1, PanelControl::Frame6})
+    for (PanelControl c : {PanelControl::ListEntry, PanelControl::KeypadEntry, PanelControl::StepBack,
+                           PanelControl::StepForward, PanelControl::ScrollSettings})
         panel.setControlEnabled(c, true);
     if (display.timeDegitVisible())
         display.setTimerEnabled(true);
-    panel.setControlEnabled(PanelControl::grpQ_Tape, m_ports.tape.TapeAvailable());
+    panel.setControlEnabled(PanelControl::Announcements, m_ports.tape.TapeAvailable());
     DispData(m_route.CurrentStop);
 }

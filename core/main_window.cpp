@@ -9,6 +9,7 @@
 #include "core/panel_artwork.h"
 #include "core/ports.h"
 #include "platform/gui/fonts.h"
+#include "platform/base/twips.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -24,7 +25,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -70,17 +70,6 @@ QLabel* makeLabel(QWidget* parent, const QRect& place, const QFont& font, const 
     label->setPalette(palette);
     label->hide();
     return label;
-}
-
-int32_t toTwips(int pixels)
-{
-    return static_cast<int32_t>(pixels) * 15;
-}
-
-int fromTwips(int32_t twips)
-{
-    // Half a pixel rounds to the even neighbour, as the settings file's twips are rounded.
-    return static_cast<int>(std::nearbyint(static_cast<double>(twips) / 15.0));
 }
 
 } // namespace
@@ -269,18 +258,18 @@ void Form1::GetFormInfo(FormInfoRecord& record) const
 {
     // In full screen the settings keep the place of the window, to which leaving it returns.
     const QPoint place = m_fullScreen ? m_windowedPos : pos();
-    record.FormLeft = toTwips(place.x());
-    record.FormTop = toTwips(place.y());
+    record.FormLeft = Twips::fromPixels(place.x());
+    record.FormTop = Twips::fromPixels(place.y());
 }
 
 void Form1::SetFormInfo(const FormInfoRecord& record)
 {
     if (m_fullScreen) {
-        m_windowedPos = QPoint(fromTwips(record.FormLeft), fromTwips(record.FormTop));
+        m_windowedPos = QPoint(Twips::toPixels(record.FormLeft), Twips::toPixels(record.FormTop));
         return;
     }
-    move(fromTwips(record.FormLeft), pos().y());
-    move(pos().x(), fromTwips(record.FormTop));
+    move(Twips::toPixels(record.FormLeft), pos().y());
+    move(pos().x(), Twips::toPixels(record.FormTop));
 }
 
 // --- the view ------------------------------------------------------------------------------------

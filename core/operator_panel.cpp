@@ -12,16 +12,16 @@
 #include "core/ports.h"
 #include "core/route_setting.h"
 #include "platform/gui/fonts.h"
+#include "platform/gui/form_builder.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/base/program_name.h"
 #include "platform/dialogs/dialog_entries.h"
 #include "sound/tape.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDate>
-#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <QScreen>
@@ -57,15 +57,15 @@ enum Flag : unsigned
 
 constexpr int32_t kDefault = -1;
 
-/// One control of the panel: name and index, kind, container, caption, place and size in twips
+/// One control of the panel: name and index, kind, container (parent), caption, place and size in twips
 /// (relative to the container), colours (0x00BBGGRR, kDefault to keep the kind's own), font.
 struct Row
 {
     QString name;
     int index;
     Kind kind;
-    QString container;
-    int containerIndex;
+    QString parent;
+    int parentIndex;
     QString caption;
     int x, y, w, h;
     int32_t fore = kDefault;
@@ -207,11 +207,6 @@ const std::vector<Row>& controlTable()
     return rows;
 }
 
-QString key(const QString& name, int index)
-{
-    return name + u'(' + QString::number(index) + u')';
-}
-
 void colourLabel(QLabel& label, const Row& row)
 {
     QPalette palette = label.palette();
@@ -320,11 +315,9 @@ frmCtl::~frmCtl() = default;
 
 void frmCtl::buildControls()
 {
-    QHash<QString, QWidget*> made;
-    for (const Row& row : controlTable()) {
-        QWidget* parent = row.container.isEmpty() ? this : made.value(key(row.container, row.containerIndex));
+    FormBuilder::Controls made(this);
+    made.build(controlTable(), [](const Row& row, QWidget* parent) {
         QWidget* control = makeControl(row, parent);
-        control->setObjectName(key(row.name, row.index));
         if (!row.face.isEmpty())
             control->setFont(Fonts::font(row.face, row.points, row.bold));
         if (row.w > 0)
@@ -337,91 +330,84 @@ void frmCtl::buildControls()
         }
         if (row.flags & Disabled)
             control->setEnabled(false);
-        made.insert(key(row.name, row.index), control);
-    }
+        return control;
+    });
 
-    auto find = [&made](const QString& name, int index = 0) { return made.value(key(name, index)); };
-    for (int i = 0; i < 2; ++i) {
-        m_frame1[i] = static_cast<PanelFrame*>(find(QStringLiteral("Frame1"), i));
-        m_command1[i] = static_cast<PanelButton*>(find(QStringLiteral("Command1"), i));
-        m_command2[i] = static_cast<PanelButton*>(find(QStringLiteral("Command2"), i));
-        m_label3[i] = static_cast<QLabel*>(find(QStringLiteral("Label3"), i));
-        m_label1[i] = static_cast<QLabel*>(find(QStringLiteral("Label1"), i));
-        m_hscroll1[i] = static_cast<QScrollBar*>(find(QStringLiteral("HScroll1"), i));
-    }
-    for (int i = 0; i < 5; ++i)
-        m_list2[i] = static_cast<DigitList*>(find(QStringLiteral("List2"), i));
-    for (int i = 0; i < 3; ++i) {
-        m_list3[i] = static_cast<DigitList*>(find(QStringLiteral("List3"), i));
-        m_label2[i] = static_cast<QLabel*>(find(QStringLiteral("Label2"), i));
-        m_option4[i] = static_cast<PanelButton*>(find(QStringLiteral("Option4"), i));
-    }
-    for (int i = 0; i < 12; ++i)
-        m_commandButton1[i] = static_cast<PanelButton*>(find(QStringLiteral("CommandButton1"), i));
-    m_label5 = static_cast<QLabel*>(find(QStringLiteral("Label5")));
-    m_label6 = static_cast<QLabel*>(find(QStringLiteral("Label6")));
-    m_label7 = static_cast<QLabel*>(find(QStringLiteral("Label7")));
-    m_picture1 = static_cast<PictureBox*>(find(QStringLiteral("Picture1")));
-    m_label9 = static_cast<QLabel*>(find(QStringLiteral("Label9")));
-    m_check1 = static_cast<PanelButton*>(find(QStringLiteral("Check1")));
-    m_grpQTape = static_cast<PanelFrame*>(find(QStringLiteral("grpQ_Tape")));
-    m_cmdTapeBack = static_cast<PanelButton*>(find(QStringLiteral("cmdTapeBack")));
-    m_cmdTapeNext = static_cast<PanelButton*>(find(QStringLiteral("cmdTapeNext")));
-    m_cmdTapeStop = static_cast<PanelButton*>(find(QStringLiteral("cmdTapeStop")));
-    m_cmdTapeSet = static_cast<PanelButton*>(find(QStringLiteral("cmdTapeSet")));
-    m_frame2 = static_cast<PanelFrame*>(find(QStringLiteral("Frame2")));
-    m_frame6 = static_cast<PanelFrame*>(find(QStringLiteral("Frame6")));
-    m_check2 = static_cast<QCheckBox*>(find(QStringLiteral("Check2")));
-    m_command4 = static_cast<PanelButton*>(find(QStringLiteral("Command4")));
-    m_command8 = static_cast<PanelButton*>(find(QStringLiteral("Command8")));
-    m_check4 = static_cast<PanelButton*>(find(QStringLiteral("Check4")));
-    m_label4 = static_cast<QLabel*>(find(QStringLiteral("Label4")));
-    m_picSeirikenPrev = static_cast<PictureBox*>(find(QStringLiteral("picSeirikenPrev")));
-    m_combo1 = static_cast<QComboBox*>(find(QStringLiteral("Combo1")));
+    made.bindArray(m_Frame1, u"Frame1");
+    made.bind(m_Label5, u"Label5", 0);
+    made.bind(m_Label6, u"Label6", 0);
+    made.bind(m_Label7, u"Label7", 0);
+    made.bindArray(m_List2, u"List2");
+    made.bindArray(m_List3, u"List3");
+    made.bind(m_Picture1, u"Picture1", 0);
+    made.bindArray(m_Command1, u"Command1");
+    made.bind(m_Label9, u"Label9", 0);
+    made.bindArray(m_Label2, u"Label2");
+    made.bindArray(m_CommandButton1, u"CommandButton1");
+    made.bind(m_Check1, u"Check1", 0);
+    made.bindArray(m_Command2, u"Command2");
+    made.bind(m_grpQ_Tape, u"grpQ_Tape", 0);
+    made.bind(m_cmdTapeBack, u"cmdTapeBack", 0);
+    made.bind(m_cmdTapeNext, u"cmdTapeNext", 0);
+    made.bind(m_cmdTapeStop, u"cmdTapeStop", 0);
+    made.bind(m_cmdTapeSet, u"cmdTapeSet", 0);
+    made.bind(m_Frame2, u"Frame2", 0);
+    made.bindArray(m_Option4, u"Option4");
+    made.bind(m_Frame6, u"Frame6", 0);
+    made.bindArray(m_Label3, u"Label3");
+    made.bindArray(m_Label1, u"Label1");
+    made.bindArray(m_HScroll1, u"HScroll1");
+    made.bind(m_Check2, u"Check2", 0);
+    made.bind(m_Command4, u"Command4", 0);
+    made.bind(m_Command8, u"Command8", 0);
+    made.bind(m_Check4, u"Check4", 0);
+    made.bind(m_Label4, u"Label4", 0);
+    made.bind(m_picSeirikenPrev, u"picSeirikenPrev", 0);
+    made.bind(m_Combo1, u"Combo1", 0);
 
     // The sliders run from their left end to their right end: 2000 … 1 and 3000 … 0. Laid out
     // right to left, the arrows, the track and the thumb all follow the reversed range.
-    m_hscroll1[0]->setRange(1, 2000);
-    m_hscroll1[0]->setValue(1);
-    m_hscroll1[1]->setRange(0, 3000);
-    m_hscroll1[1]->setValue(0);
-    for (QScrollBar* bar : m_hscroll1)
+    m_HScroll1[0]->setRange(1, 2000);
+    m_HScroll1[0]->setValue(1);
+    m_HScroll1[1]->setRange(0, 3000);
+    m_HScroll1[1]->setValue(0);
+    for (QScrollBar* bar : m_HScroll1)
         bar->setLayoutDirection(Qt::RightToLeft);
 
-    m_option4[0]->setChecked(true);
-    m_option4[0]->setAutoExclusive(true);
-    m_option4[1]->setAutoExclusive(true);
-    m_option4[2]->setAutoExclusive(true);
-    m_check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+    m_Option4[0]->setChecked(true);
+    m_Option4[0]->setAutoExclusive(true);
+    m_Option4[1]->setAutoExclusive(true);
+    m_Option4[2]->setAutoExclusive(true);
+    m_Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
 
     // The list entry lies in front at the very first start.
-    m_frame1[0]->raise();
+    m_Frame1[0]->raise();
     wireControls();
 }
 
 void frmCtl::wireControls()
 {
     for (int i = 0; i < 2; ++i) {
-        m_frame1[i]->setDoubleClickHandler([this, i] { Frame1_DblClick(i); });
-        connect(m_command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-        connect(m_command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
-        connect(m_hscroll1[i], &QScrollBar::valueChanged, this, [this, i] { HScroll1_Change(i); });
+        m_Frame1[i]->setDoubleClickHandler([this, i] { Frame1_DblClick(i); });
+        connect(m_Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        connect(m_Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+        connect(m_HScroll1[i], &QScrollBar::valueChanged, this, [this, i] { HScroll1_Change(i); });
     }
     for (int i = 0; i < 5; ++i)
-        connect(m_list2[i], &QListWidget::itemSelectionChanged, this, [this, i] { List2_Click(i); });
+        connect(m_List2[i], &QListWidget::itemSelectionChanged, this, [this, i] { List2_Click(i); });
     for (int i = 0; i < 3; ++i) {
-        connect(m_list3[i], &QListWidget::itemSelectionChanged, this, [this, i] { List3_Click(i); });
-        connect(m_option4[i], &QPushButton::toggled, this, [this, i](bool on) {
+        connect(m_List3[i], &QListWidget::itemSelectionChanged, this, [this, i] { List3_Click(i); });
+        connect(m_Option4[i], &QPushButton::toggled, this, [this, i](bool on) {
             if (on)
                 Option4_Click(i);
         });
     }
     for (int i = 0; i < 12; ++i)
-        connect(m_commandButton1[i], &QPushButton::clicked, this, [this, i] { CommandButton1_Click(i); });
-    connect(m_check1, &QPushButton::toggled, this, &frmCtl::Check1_Click);
-    connect(m_check4, &QPushButton::toggled, this, &frmCtl::Check4_Click);
-    connect(m_command4, &QPushButton::clicked, this, &frmCtl::Command4_Click);
-    connect(m_command8, &QPushButton::clicked, this, &frmCtl::Command8_Click);
+        connect(m_CommandButton1[i], &QPushButton::clicked, this, [this, i] { CommandButton1_Click(i); });
+    connect(m_Check1, &QPushButton::toggled, this, &frmCtl::Check1_Click);
+    connect(m_Check4, &QPushButton::toggled, this, &frmCtl::Check4_Click);
+    connect(m_Command4, &QPushButton::clicked, this, &frmCtl::Command4_Click);
+    connect(m_Command8, &QPushButton::clicked, this, &frmCtl::Command8_Click);
     connect(m_cmdTapeNext, &QPushButton::clicked, this, &frmCtl::cmdTapeNext_Click);
     connect(m_cmdTapeBack, &QPushButton::clicked, this, &frmCtl::cmdTapeBack_Click);
     connect(m_cmdTapeStop, &QPushButton::clicked, this, &frmCtl::cmdTapeStop_Click);
@@ -433,15 +419,10 @@ void frmCtl::attach(const PanelLinks& links)
     m_links.emplace(links);
 }
 
-QString frmCtl::modelName()
-{
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-}
-
 QString frmCtl::versionText(int year)
 {
     const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("機種：") + modelName() + crlf + QStringLiteral("バージョン：") +
+    return QStringLiteral("機種：") + programName() + crlf + QStringLiteral("バージョン：") +
            QLatin1StringView(KARIO_VERSION) + QStringLiteral("  ServiceRelease 1") + crlf + crlf +
            QStringLiteral("配布：カリオ・シミュレータ・プロジェクト") + crlf +
            QStringLiteral("開発：カリオ・シミュレータ開発チーム 2024-") + QString::number(year) + crlf;
@@ -461,9 +442,9 @@ template <typename Work> void frmCtl::guarded(Work&& work)
 
 void frmCtl::Form_Load()
 {
-    m_links->form.setWindowTitle(QStringLiteral("カリオ - 型番:") + modelName());
+    m_links->form.setWindowTitle(QStringLiteral("カリオ - 型番:") + programName());
     const QRegion shape = keyRegion();
-    for (PanelButton* key : m_commandButton1)
+    for (PanelButton* key : m_CommandButton1)
         key->setMask(shape);
 }
 
@@ -498,29 +479,29 @@ void frmCtl::Frame1_DblClick(int index)
 {
     if (index == 0) {
         m_entryMode = 0;
-        m_frame1[0]->lower();
+        m_Frame1[0]->lower();
     } else if (index == 1) {
         m_entryMode = 1;
-        m_frame1[1]->lower();
+        m_Frame1[1]->lower();
     }
 }
 
 void frmCtl::List2_Click(int /*index*/)
 {
     if (attached())
-        m_links->sound.PlaySnd(m_links->options.txtSelectSound(1), QStringLiteral("S1"), 0, 0);
+        m_links->sound.PlaySnd(m_links->options.resetSound(), QStringLiteral("S1"), 0, 0);
 }
 
 void frmCtl::List3_Click(int /*index*/)
 {
     if (attached())
-        m_links->sound.PlaySnd(m_links->options.txtSelectSound(0), QStringLiteral("S1"), 0, 0);
+        m_links->sound.PlaySnd(m_links->options.routeSettingSound(), QStringLiteral("S1"), 0, 0);
 }
 
 void frmCtl::CommandButton1_Click(int index)
 {
     if (attached())
-        m_links->sound.PlaySnd(m_links->options.txtSelectSound(1), QStringLiteral("S1"), 0, 0);
+        m_links->sound.PlaySnd(m_links->options.resetSound(), QStringLiteral("S1"), 0, 0);
     if (index >= 0 && index <= 9) {
         QLabel& target = m_keypadTarget == -1 ? Label2(0) : Label2(2);
         const qsizetype limit = m_keypadTarget == -1 ? 5 : 3;

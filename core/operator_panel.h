@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/panel_widening.h"
+#include "platform/gui/form_builder.h"
 
 #include <QString>
 #include <QWidget>
@@ -88,37 +89,37 @@ public:
     void attach(const PanelLinks& links);
 
     // The controls, by their given names and indexes.
-    PanelFrame& Frame1(int i) { return *m_frame1.at(i); }
-    QLabel& Label5() { return *m_label5; }
-    QLabel& Label6() { return *m_label6; }
-    QLabel& Label7() { return *m_label7; }
-    DigitList& List2(int i) { return *m_list2.at(i); }
-    DigitList& List3(int i) { return *m_list3.at(i); }
-    PictureBox& Picture1() { return *m_picture1; }
-    PanelButton& Command1(int i) { return *m_command1.at(i); }
-    QLabel& Label9() { return *m_label9; }
-    QLabel& Label2(int i) { return *m_label2.at(i); }
-    PanelButton& CommandButton1(int i) { return *m_commandButton1.at(i); }
-    PanelButton& Check1() { return *m_check1; }
-    PanelButton& Command2(int i) { return *m_command2.at(i); }
-    PanelFrame& grpQ_Tape() { return *m_grpQTape; }
-    PanelButton& cmdTapeBack() { return *m_cmdTapeBack; }
-    PanelButton& cmdTapeNext() { return *m_cmdTapeNext; }
-    PanelButton& cmdTapeStop() { return *m_cmdTapeStop; }
-    PanelButton& cmdTapeSet() { return *m_cmdTapeSet; }
-    PanelFrame& Frame2() { return *m_frame2; }
-    PanelButton& Option4(int i) { return *m_option4.at(i); }
-    PanelFrame& Frame6() { return *m_frame6; }
-    QLabel& Label3(int i) { return *m_label3.at(i); }
-    QLabel& Label1(int i) { return *m_label1.at(i); }
-    QScrollBar& HScroll1(int i) { return *m_hscroll1.at(i); }
-    QCheckBox& Check2() { return *m_check2; }
-    PanelButton& Command4() { return *m_command4; }
-    PanelButton& Command8() { return *m_command8; }
-    PanelButton& Check4() { return *m_check4; }
-    QLabel& Label4() { return *m_label4; }
-    PictureBox& picSeirikenPrev() { return *m_picSeirikenPrev; }
-    QComboBox& Combo1() { return *m_combo1; }
+    PanelFrame& Frame1(int i) const { return *FormBuilder::element(m_Frame1, i); }
+    QLabel& Label5() const { return *m_Label5; }
+    QLabel& Label6() const { return *m_Label6; }
+    QLabel& Label7() const { return *m_Label7; }
+    DigitList& List2(int i) const { return *FormBuilder::element(m_List2, i); }
+    DigitList& List3(int i) const { return *FormBuilder::element(m_List3, i); }
+    PictureBox& Picture1() const { return *m_Picture1; }
+    PanelButton& Command1(int i) const { return *FormBuilder::element(m_Command1, i); }
+    QLabel& Label9() const { return *m_Label9; }
+    QLabel& Label2(int i) const { return *FormBuilder::element(m_Label2, i); }
+    PanelButton& CommandButton1(int i) const { return *FormBuilder::element(m_CommandButton1, i); }
+    PanelButton& Check1() const { return *m_Check1; }
+    PanelButton& Command2(int i) const { return *FormBuilder::element(m_Command2, i); }
+    PanelFrame& grpQ_Tape() const { return *m_grpQ_Tape; }
+    PanelButton& cmdTapeBack() const { return *m_cmdTapeBack; }
+    PanelButton& cmdTapeNext() const { return *m_cmdTapeNext; }
+    PanelButton& cmdTapeStop() const { return *m_cmdTapeStop; }
+    PanelButton& cmdTapeSet() const { return *m_cmdTapeSet; }
+    PanelFrame& Frame2() const { return *m_Frame2; }
+    PanelButton& Option4(int i) const { return *FormBuilder::element(m_Option4, i); }
+    PanelFrame& Frame6() const { return *m_Frame6; }
+    QLabel& Label3(int i) const { return *FormBuilder::element(m_Label3, i); }
+    QLabel& Label1(int i) const { return *FormBuilder::element(m_Label1, i); }
+    QScrollBar& HScroll1(int i) const { return *FormBuilder::element(m_HScroll1, i); }
+    QCheckBox& Check2() const { return *m_Check2; }
+    PanelButton& Command4() const { return *m_Command4; }
+    PanelButton& Command8() const { return *m_Command8; }
+    PanelButton& Check4() const { return *m_Check4; }
+    QLabel& Label4() const { return *m_Label4; }
+    PictureBox& picSeirikenPrev() const { return *m_picSeirikenPrev; }
+    QComboBox& Combo1() const { return *m_Combo1; }
 
     /// 0: the list frame was last sent back (the keypad is in front); 1: the keypad frame was.
     int16_t EntryMode() const { return m_entryMode; }
@@ -156,8 +157,6 @@ public:
 
     /// The version box's text for a year, each line ending in CR LF.
     static QString versionText(int year);
-    /// The executable's file name without its extension: the display model.
-    static QString modelName();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -176,35 +175,35 @@ private:
     int16_t m_keypadTarget = 0;
     PanelWidening m_widening;
 
-    std::array<PanelFrame*, 2> m_frame1{};
-    QLabel* m_label5 = nullptr;
-    QLabel* m_label6 = nullptr;
-    QLabel* m_label7 = nullptr;
-    std::array<DigitList*, 5> m_list2{};
-    std::array<DigitList*, 3> m_list3{};
-    PictureBox* m_picture1 = nullptr;
-    std::array<PanelButton*, 2> m_command1{};
-    QLabel* m_label9 = nullptr;
-    std::array<QLabel*, 3> m_label2{};
-    std::array<PanelButton*, 12> m_commandButton1{};
-    PanelButton* m_check1 = nullptr;
-    std::array<PanelButton*, 2> m_command2{};
-    PanelFrame* m_grpQTape = nullptr;
+    std::array<PanelFrame*, 2> m_Frame1{};
+    QLabel* m_Label5 = nullptr;
+    QLabel* m_Label6 = nullptr;
+    QLabel* m_Label7 = nullptr;
+    std::array<DigitList*, 5> m_List2{};
+    std::array<DigitList*, 3> m_List3{};
+    PictureBox* m_Picture1 = nullptr;
+    std::array<PanelButton*, 2> m_Command1{};
+    QLabel* m_Label9 = nullptr;
+    std::array<QLabel*, 3> m_Label2{};
+    std::array<PanelButton*, 12> m_CommandButton1{};
+    PanelButton* m_Check1 = nullptr;
+    std::array<PanelButton*, 2> m_Command2{};
+    PanelFrame* m_grpQ_Tape = nullptr;
     PanelButton* m_cmdTapeBack = nullptr;
     PanelButton* m_cmdTapeNext = nullptr;
     PanelButton* m_cmdTapeStop = nullptr;
     PanelButton* m_cmdTapeSet = nullptr;
-    PanelFrame* m_frame2 = nullptr;
-    std::array<PanelButton*, 3> m_option4{};
-    PanelFrame* m_frame6 = nullptr;
-    std::array<QLabel*, 2> m_label3{};
-    std::array<QLabel*, 2> m_label1{};
-    std::array<QScrollBar*, 2> m_hscroll1{};
-    QCheckBox* m_check2 = nullptr;
-    PanelButton* m_command4 = nullptr;
-    PanelButton* m_command8 = nullptr;
-    PanelButton* m_check4 = nullptr;
-    QLabel* m_label4 = nullptr;
+    PanelFrame* m_Frame2 = nullptr;
+    std::array<PanelButton*, 3> m_Option4{};
+    PanelFrame* m_Frame6 = nullptr;
+    std::array<QLabel*, 2> m_Label3{};
+    std::array<QLabel*, 2> m_Label1{};
+    std::array<QScrollBar*, 2> m_HScroll1{};
+    QCheckBox* m_Check2 = nullptr;
+    PanelButton* m_Command4 = nullptr;
+    PanelButton* m_Command8 = nullptr;
+    PanelButton* m_Check4 = nullptr;
+    QLabel* m_Label4 = nullptr;
     PictureBox* m_picSeirikenPrev = nullptr;
-    QComboBox* m_combo1 = nullptr;
+    QComboBox* m_Combo1 = nullptr;
 };

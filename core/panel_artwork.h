@@ -3,6 +3,8 @@
 // panel picture so that the picture lines up with the controls over it; and the built-in picture.
 #pragma once
 
+#include "platform/base/twips.h"
+
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -11,11 +13,8 @@
 
 namespace PanelGeometry {
 
-/// Twips to pixels at 15 twips a pixel, rounded to the nearest pixel (1923 twips → 128).
-constexpr int px(int twips)
-{
-    return (twips * 2 + 15) / 30;
-}
+/// Twips to pixels (1923 twips → 128), short for the tables of places below and their users.
+inline constexpr auto px = Twips::toPixels;
 
 /// Client area of Form1: 8145 × 4245 twips.
 inline constexpr QSize kFormSize{543, 283};

@@ -35,31 +35,59 @@ public:
     virtual void setTimeDegitValue(int index, const QVariant& value) = 0;
 };
 
-/// Controls of the operator panel that the display cycle and the route setting enable and disable.
-enum class PanelControl { Frame1_0, Frame1_1, Command2_0, Command2_1, Check1, grpQ_Tape, Frame6 };
+/// Controls of the operator panel that the display cycle and the route setting enable and disable:
+/// the two entry frames, the stepping buttons, the display clear, the announcements, the sliders.
+enum class PanelControl
+{
+    ListEntry,
+    KeypadEntry,
+    StepBack,
+    StepForward,
+    DisplayClear,
+    Announcements,
+    ScrollSettings
+};
 
 /// The operator panel's entry controls and its ticket preview box.
 class PanelPort
 {
 public:
     virtual ~PanelPort() = default;
-    /// The item that List2(i) (route digits, i 0 … 4) or List3(i) (section digits, i 0 … 2) has
-    /// selected; empty when nothing is selected.
-    virtual QString List2(int i) const = 0;
-    virtual QString List3(int i) const = 0;
-    /// Caption of Label2(i): 0 the keypad's route, 2 the keypad's section.
-    virtual QString Label2(int i) const = 0;
-    /// Check2 ("深夜料金") ticked.
-    virtual bool Check2() const = 0;
-    /// Selected index of Combo1, the plug-in's company list; −1 when nothing is selected.
-    virtual int Combo1() const = 0;
+    /// The digit that route list i (0 … 4) or section list i (0 … 2) has selected; empty when
+    /// nothing is selected.
+    virtual QString routeListDigit(int i) const = 0;
+    virtual QString sectionListDigit(int i) const = 0;
+    /// The route and the section typed on the keypad.
+    virtual QString keypadRoute() const = 0;
+    virtual QString keypadSection() const = 0;
+    /// "深夜料金" ticked.
+    virtual bool lateNightFares() const = 0;
+    /// Selected index of the plug-in's company list; −1 when nothing is selected.
+    virtual int ticketCompany() const = 0;
     virtual void setControlEnabled(PanelControl control, bool enabled) = 0;
-    /// picSeirikenPrev: cleared before each drawing, refreshed after it.
-    virtual void clearSeirikenPrev() = 0;
-    virtual QPaintDevice* seirikenPrevSurface() = 0;
-    virtual void refreshSeirikenPrev() = 0;
+    /// The ticket preview box: cleared before each drawing, refreshed after it.
+    virtual void clearTicketPreview() = 0;
+    virtual QPaintDevice* ticketPreviewSurface() = 0;
+    virtual void refreshTicketPreview() = 0;
     /// Shows the route setting's message in a plain box (OK only) over the panel.
     virtual void showMessage(const QString& text) = 0;
+};
+
+/// Which date a ticket carries.
+enum class TicketDateChoice
+{
+    EachDrawing,
+    RouteSettingDay,
+    Fixed
+};
+
+/// The numbers the options put into fare cells, over the fares.
+enum class InfoNumber
+{
+    StopPosition,
+    TicketNumber,
+    RouteNumber,
+    FareColumn
 };
 
 /// The option values, read from the options dialog's controls at the moment of use.
@@ -67,30 +95,36 @@ class OptionsPort
 {
 public:
     virtual ~OptionsPort() = default;
-    /// Text2(0) the fare-data folder, Text2(1) the announcement folder.
-    virtual QString Text2(int i) const = 0;
-    /// txtSelectSound(i): 0 route setting, 7 stepping, 8 … 10 stepping by column value.
-    virtual QString txtSelectSound(int i) const = 0;
-    /// Option4(i) selected: 0 today at each drawing, 1 the day of the route setting, 2 the fixed date.
-    virtual bool Option4(int i) const = 0;
-    /// Caption of Label10, the fixed date.
-    virtual QString Label10() const = 0;
-    /// Check3(i): 0 unticked, 1 ticked. 0 stop position, 1 ticket number, 2 route number,
-    /// 3 a fare-data column, 4 count the position from 0.
-    virtual int Check3(int i) const = 0;
-    /// Selected index of Combo4(i) (0 … 3 a target cell − 1, 4 a fare-data column − 1); −1 when none.
-    virtual int Combo4(int i) const = 0;
-    /// Selected index of Combo1, the fare-data column of the stepping-sound choice; −1 when none.
-    virtual int Combo1() const = 0;
-    /// Selected index of Combo6, the "次は" lead-in mode.
-    virtual int Combo6() const = 0;
-    /// Option2(0): always the one stepping sound; Option2(1): the sound chosen by a column.
-    virtual bool Option2(int i) const = 0;
-    /// Option6(0): play the stepping sound to its end before the display changes.
-    virtual bool Option6(int i) const = 0;
-    /// chkUseSeiriPrev: 0 unticked, 1 ticked; txtSeiriPlgDir: the plug-in's path.
-    virtual int chkUseSeiriPrev() const = 0;
-    virtual QString txtSeiriPlgDir() const = 0;
+    virtual QString fareFolder() const = 0;
+    virtual QString announcementFolder() const = 0;
+    /// The sound of a route setting, and of the reset, the entry lists and the keypad.
+    virtual QString routeSettingSound() const = 0;
+    virtual QString resetSound() const = 0;
+    /// The one stepping sound, and the stepping sound for a fare-data column's value 1 … 3.
+    virtual QString stepSound() const = 0;
+    virtual QString stepSoundForValue(int value) const = 0;
+    /// True when the stepping sound is always the one sound (otherwise a column's value chooses).
+    virtual bool stepSoundAlways() const = 0;
+    /// Selected index of the stepping sound's fare-data column list; −1 when none.
+    virtual int stepSoundColumn() const = 0;
+    /// True when the stepping sound plays to its end before the display changes.
+    virtual bool stepSoundWaits() const = 0;
+    /// The ticket date's choice selected (none may be).
+    virtual bool ticketDateIs(TicketDateChoice choice) const = 0;
+    virtual QString fixedTicketDate() const = 0;
+    /// An information number ticked (a greyed box is not).
+    virtual bool infoNumberShown(InfoNumber number) const = 0;
+    /// Selected index of an information number's cell list (a target cell − 1); −1 when none.
+    virtual int infoNumberCell(InfoNumber number) const = 0;
+    /// Selected index of the information number's fare-data column list; −1 when none.
+    virtual int infoFareColumn() const = 0;
+    /// The stop position counted from 0 (ticked).
+    virtual bool stopPositionFromZero() const = 0;
+    /// Selected index of the "次は" lead-in mode list.
+    virtual int leadInMode() const = 0;
+    /// The ticket preview in use (ticked), and the plug-in's path.
+    virtual bool ticketPreviewUsed() const = 0;
+    virtual QString ticketPluginPath() const = 0;
 };
 
 /// The sound channels.

@@ -58,31 +58,31 @@ void RouteSetting::enteredRoute(int index, QString& sectionText)
     sectionText.clear();
     const PanelPort& panel = m_ports.panel;
     if (index == 1) {
-        m_route.RouteNumber = panel.Label2(0);
-        sectionText = panel.Label2(2);
+        m_route.RouteNumber = panel.keypadRoute();
+        sectionText = panel.keypadSection();
         return;
     }
     for (int i = 0; i <= 4; ++i)
-        m_route.RouteNumber += panel.List2(i);
+        m_route.RouteNumber += panel.routeListDigit(i);
     for (int i = 0; i <= 2; ++i)
-        sectionText += panel.List3(i);
+        sectionText += panel.sectionListDigit(i);
 }
 
 void RouteSetting::Command1_Click(int index)
 {
-    // 1. Folders; the separator is appended when the path is made (DataPath).
-    const QString fareFolder = m_ports.options.Text2(0);
-    const QString tapeFolder = m_ports.options.Text2(1);
+    // Folders; the separator is appended when the path is made (DataPath).
+    const QString fareFolder = m_ports.options.fareFolder();
+    const QString tapeFolder = m_ports.options.announcementFolder();
 
-    // 2. The route-setting sound, not waiting.
-    m_ports.sound.PlaySnd(m_ports.options.txtSelectSound(0), QStringLiteral("S1"), 0, 0);
+    // The route-setting sound, not waiting.
+    m_ports.sound.PlaySnd(m_ports.options.routeSettingSound(), QStringLiteral("S1"), 0, 0);
 
-    // 3 and 4. Route and section as entered; they stay even when the setting fails.
+    // Route and section as entered; they stay even when the setting fails.
     QString sectionText;
     enteredRoute(index, sectionText);
     m_route.SectionNumber = sectionFromText(sectionText);
 
-    // 6. From here on every failure ends in a message box; the file is closed before it.
+    // From here on every failure ends in a message box; the file is closed before it.
     try {
         loadAndShow(fareFolder, tapeFolder);
     } catch (const RouteMessage& message) {
@@ -96,13 +96,13 @@ void RouteSetting::Command1_Click(int index)
 
 void RouteSetting::loadAndShow(const QString& fareFolder, const QString& tapeFolder)
 {
-    // 5. The file number: the route number without leading zeros.
+    // The file number: the route number without leading zeros.
     const QString fileNumber = QString::number(DisplayText::leadingNumber(m_route.RouteNumber));
 
-    // 7. The announcements come first and load even when the fare file is missing.
+    // The announcements come first and load even when the fare file is missing.
     m_ports.tape.LoadTapeData(DataPath::withSeparator(tapeFolder), fileNumber);
 
-    // 8. The fare file.
+    // The fare file.
     const QString path = DataPath::resolve(fareFolder, fileNumber + QStringLiteral(".hy3"));
     const QFileInfo info(path);
     if (!info.exists())
@@ -114,7 +114,7 @@ void RouteSetting::loadAndShow(const QString& fareFolder, const QString& tapeFol
         QFile file;
         if (!SafeFile::openRegularFile(file, path))
             throw RuntimeError(ErrorCode::PathFileAccessError);
-        // 9. The count checks; the file closes (RAII) before any message.
+        // The count checks; the file closes (RAII) before any message.
         const int16_t count = FareFile::readCount(file);
         if (count == 0)
             throw RouteMessage{noDataMessage()};
@@ -122,31 +122,31 @@ void RouteSetting::loadAndShow(const QString& fareFolder, const QString& tapeFol
             throw RuntimeError(ErrorCode::Overflow); // count − 1 does not fit 16 bits
         if (count - 1 < m_route.SectionNumber)
             throw RouteMessage{sectionTooLargeMessage()};
-        // 10. The records, then the file is closed.
+        // The records, then the file is closed.
         stops = FareFile::readRecords(file, count);
     }
 
-    // 11. Replace the whole table.
+    // Replace the whole table.
     DataIo::StoreStops(m_route.Table, stops);
     m_route.StopCount = static_cast<int16_t>(stops.size());
     m_route.CurrentStop = m_route.SectionNumber;
 
-    // 12. Lamp test.
+    // Lamp test.
     lampTest();
 
-    // 13. The stepping buttons and the display-clear toggle.
-    m_ports.panel.setControlEnabled(PanelControl::Command2_0, true);
-    m_ports.panel.setControlEnabled(PanelControl::Command2_1, true);
-    m_ports.panel.setControlEnabled(PanelControl::Check1, true);
+    // The stepping buttons and the display-clear toggle.
+    m_ports.panel.setControlEnabled(PanelControl::StepBack, true);
+    m_ports.panel.setControlEnabled(PanelControl::StepForward, true);
+    m_ports.panel.setControlEnabled(PanelControl::DisplayClear, true);
 
-    // 14. The ticket date.
+    // The ticket date.
     const OptionsPort& options = m_ports.options;
-    if (options.Option4(0) || options.Option4(1))
+    if (options.ticketDateIs(TicketDateChoice::EachDrawing) || options.ticketDateIs(TicketDateChoice::RouteSettingDay))
         m_route.TicketDate = DisplayText::ticketDate(m_ports.host.now().date());
     else
-        m_route.TicketDate = options.Label10();
+        m_route.TicketDate = options.fixedTicketDate();
 
-    // 15. The first stop.
+    // The first stop.
     m_cycle.DispData(m_route.CurrentStop);
 }
 

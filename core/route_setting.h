@@ -25,7 +25,7 @@ public:
 
 private:
     void enteredRoute(int index, QString& sectionText);
-    /// Steps 7 … 15; throws RuntimeError for the generic failure path.
+    /// From the announcements to the first stop shown; throws RuntimeError for the generic failure path.
     void loadAndShow(const QString& fareFolder, const QString& tapeFolder);
     void lampTest();
 

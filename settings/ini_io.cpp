@@ -5,7 +5,9 @@
 #include "controls/chimei.h"
 #include "controls/degit.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/base/program_name.h"
 #include "platform/base/safe_file.h"
+#include "platform/base/twips.h"
 #include "settings/options.h"
 
 #include <QAbstractButton>
@@ -18,7 +20,6 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 
-#include <cmath>
 #include <exception>
 #include <limits>
 
@@ -38,16 +39,121 @@ int16_t optionValue(bool selected)
     return selected ? -1 : 0;
 }
 
-int32_t toTwips(int pixels)
+/// A failure's description with what it concerns: "description（detail）".
+QString withDetail(const QString& description, const QString& detail)
 {
-    return static_cast<int32_t>(pixels) * 15;
+    return description + QStringLiteral("（") + detail + QStringLiteral("）");
 }
 
-int fromTwips(int32_t twips)
+/// The points between the bindings where restoring does more than copy values.
+enum class Stage
 {
-    // Half a pixel rounds to the even neighbour, as the window positions are rounded elsewhere.
-    return static_cast<int>(std::nearbyint(static_cast<double>(twips) / 15.0));
+    PanelPicturesDone, ///< the backlight state refreshed with the restored pictures and colours
+    DigitColoursDone,  ///< the digit preview coloured
+};
+
+/// Every field of blocks 1 to 6 with the control that holds it, walked by saving and loading alike:
+/// `visit(field, control, value)`, and `reached(stage)` between them. The order is the one loading
+/// needs: Check1 and Check3(0) … (3) flip other controls on every change, so each is written once;
+/// the way a sound plays comes before which sound plays.
+template <typename S, typename Visit, typename Reached>
+void visitBindings(const frmOption& o, S& s, Visit&& visit, Reached&& reached)
+{
+    visit(Field::FareDataDir, o.Text2(0), s.folder.FareDataDir);
+    visit(Field::TapeDataDir, o.Text2(1), s.folder.TapeDataDir);
+
+    auto& p = s.panel;
+    visit(Field::AutoSeiriNum, o.Check1(), p.AutoSeiriNum);
+    visit(Field::SeiriColorOff, o.Command5(0), p.SeiriColorOff);
+    visit(Field::SeiriColorOn1, o.Command5(1), p.SeiriColorOn1);
+    visit(Field::SeiriColorOn2, o.Command5(2), p.SeiriColorOn2);
+    visit(Field::SeiriNumStyle, o.Combo2(), p.SeiriNumStyle);
+    visit(Field::SeiriZeroPad, o.Check2(), p.SeiriZeroPad);
+    visit(Field::PanelAuto, o.Option3(0), p.PanelAuto);
+    visit(Field::PanelEach, o.Option3(1), p.PanelEach);
+    visit(Field::OffBuiltIn, o.Option3(7), p.OffBuiltIn);
+    visit(Field::OffUser, o.Option3(6), p.OffUser);
+    visit(Field::On1BuiltIn, o.Option3(3), p.On1BuiltIn);
+    visit(Field::On1User, o.Option3(2), p.On1User);
+    visit(Field::On2BuiltIn, o.Option3(4), p.On2BuiltIn);
+    visit(Field::On2User, o.Option3(5), p.On2User);
+    visit(Field::OffPanelFile, o.txtSelectPanel(0), p.OffPanelFile);
+    visit(Field::On1PanelFile, o.txtSelectPanel(1), p.On1PanelFile);
+    visit(Field::On2PanelFile, o.txtSelectPanel(2), p.On2PanelFile);
+    reached(Stage::PanelPicturesDone);
+
+    auto& d = s.degit;
+    visit(Field::DegitBack, o.Command8(0), d.DegitBack);
+    visit(Field::DegitBase, o.Command8(1), d.DegitBase);
+    visit(Field::DegitFore, o.Command8(2), d.DegitFore);
+    visit(Field::InfoStopOn, o.Check3(0), d.InfoStopOn);
+    visit(Field::InfoStopCell, o.Combo4(0), d.InfoStopCell);
+    visit(Field::InfoStopFromZero, o.Check3(4), d.InfoStopFromZero);
+    visit(Field::InfoSeiriOn, o.Check3(1), d.InfoSeiriOn);
+    visit(Field::InfoSeiriCell, o.Combo4(1), d.InfoSeiriCell);
+    visit(Field::InfoKeitouOn, o.Check3(2), d.InfoKeitouOn);
+    visit(Field::InfoKeitouCell, o.Combo4(2), d.InfoKeitouCell);
+    visit(Field::InfoColumnOn, o.Check3(3), d.InfoColumnOn);
+    visit(Field::InfoColumn, o.Combo4(4), d.InfoColumn);
+    visit(Field::InfoColumnCell, o.Combo4(3), d.InfoColumnCell);
+    reached(Stage::DigitColoursDone);
+
+    auto& c = s.chimei;
+    visit(Field::ChimeiBack, o.Command9(0), c.ChimeiBack);
+    visit(Field::ChimeiFore, o.Command9(1), c.ChimeiFore);
+    visit(Field::ChimeiFont, o.Combo3(), c.ChimeiFont);
+    visit(Field::ChimeiBold, o.Check4(), c.ChimeiBold);
+    visit(Field::TsugiMode, o.Combo6(), c.TsugiMode);
+    visit(Field::TsugiColor, o.Command9(2), c.TsugiColor);
+    visit(Field::TsugiFont, o.Combo5(), c.TsugiFont);
+    visit(Field::TsugiBold, o.Check5(), c.TsugiBold);
+
+    auto& so = s.sound;
+    visit(Field::KeitouSound, o.txtSelectSound(0), so.KeitouSound);
+    visit(Field::ResetSound, o.txtSelectSound(1), so.ResetSound);
+    visit(Field::StepSync, o.Option6(0), so.StepSync);
+    visit(Field::StepAsync, o.Option6(1), so.StepAsync);
+    visit(Field::StepAlways, o.Option2(0), so.StepAlways);
+    visit(Field::StepByColumn, o.Option2(1), so.StepByColumn);
+    visit(Field::StepSound, o.txtSelectSound(7), so.StepSound);
+    visit(Field::StepColumn, o.Combo1(), so.StepColumn);
+    visit(Field::StepSound1, o.txtSelectSound(8), so.StepSound1);
+    visit(Field::StepSound2, o.txtSelectSound(9), so.StepSound2);
+    visit(Field::StepSound3, o.txtSelectSound(10), so.StepSound3);
+    visit(Field::PreSync, o.Option7(0), so.PreSync);
+    visit(Field::PreAsync, o.Option7(1), so.PreAsync);
+    visit(Field::PreAlways, o.Option2(2), so.PreAlways);
+    visit(Field::PreByFlag, o.Option2(3), so.PreByFlag);
+    visit(Field::PreSound, o.txtSelectSound(3), so.PreSound);
+    visit(Field::PreSound1, o.txtSelectSound(4), so.PreSound1);
+    visit(Field::PreSound2, o.txtSelectSound(5), so.PreSound2);
+    visit(Field::PreSound3, o.txtSelectSound(6), so.PreSound3);
+
+    auto& se = s.seiriken;
+    visit(Field::UsePreview, o.chkUseSeiriPrev(), se.UsePreview);
+    visit(Field::PlgFile, o.txtSeiriPlgDir(), se.PlgFile);
+    visit(Field::DateEachPrint, o.Option4(0), se.DateEachPrint);
+    visit(Field::DateAtKeitou, o.Option4(1), se.DateAtKeitou);
+    visit(Field::DateFixed, o.Option4(2), se.DateFixed);
+    visit(Field::FixedDate, o.Label10(), se.FixedDate);
 }
+
+/// Saving's side of the bindings: each control's value into its field.
+struct Gatherer
+{
+    void operator()(Field, const QLineEdit& box, QString& value) const { value = box.text(); }
+    void operator()(Field, const QLabel& label, QString& value) const { value = label.text(); }
+    void operator()(Field, const OptionControls::CheckBox& box, int16_t& value) const { value = box.Value(); }
+    void operator()(Field, const OptionControls::OptionButton& button, int16_t& value) const
+    {
+        value = optionValue(button.Value());
+    }
+    void operator()(Field, const OptionControls::DropDownList& list, int16_t& value) const { value = list.ListIndex(); }
+    void operator()(Field, const OptionControls::ColorButton& button, int32_t& value) const
+    {
+        value = button.BackColor();
+    }
+};
 
 /// Writes the fields that were read into controls, each at most once; a control that refuses a
 /// value keeps its own, and the refusal is kept for the message.
@@ -70,25 +176,30 @@ public:
         }
     }
 
-    void text(Field f, QLineEdit* box, const QString& value)
+    // One field of the bindings into its control.
+    void operator()(Field f, QLineEdit& box, const QString& value)
     {
-        field(f, [&] { box->setText(value); });
+        field(f, [&] { box.setText(value); });
     }
-    void check(Field f, OptionControls::CheckBox* box, int16_t value)
+    void operator()(Field f, QLabel& label, const QString& value)
     {
-        field(f, [&] { box->setValue(value); });
+        field(f, [&] { label.setText(value); });
     }
-    void option(Field f, OptionControls::OptionButton* button, int16_t value)
+    void operator()(Field f, OptionControls::CheckBox& box, int16_t value)
     {
-        field(f, [&] { button->setValue(value != 0); });
+        field(f, [&] { box.setValue(value); });
     }
-    void list(Field f, OptionControls::DropDownList* list, int16_t value)
+    void operator()(Field f, OptionControls::OptionButton& button, int16_t value)
     {
-        field(f, [&] { list->setListIndex(value); });
+        field(f, [&] { button.setValue(value != 0); });
     }
-    void colour(Field f, OptionControls::ColorButton* button, int32_t value)
+    void operator()(Field f, OptionControls::DropDownList& list, int16_t value)
     {
-        field(f, [&] { button->setBackColor(value); });
+        field(f, [&] { list.setListIndex(value); });
+    }
+    void operator()(Field f, OptionControls::ColorButton& button, int32_t value)
+    {
+        field(f, [&] { button.setBackColor(value); });
     }
 
     void fail(ErrorCode code, const QString& description) { m_failures.append({code, description}); }
@@ -96,7 +207,7 @@ public:
 private:
     static QString describe(Field field, const RuntimeError& e)
     {
-        return QStringLiteral("%1（設定ファイルの %2）").arg(e.description(), SettingsFile::fieldName(field));
+        return withDetail(e.description(), QStringLiteral("設定ファイルの ") + SettingsFile::fieldName(field));
     }
 
     const SettingsFile::ReadResult& m_read;
@@ -110,18 +221,19 @@ void restoreSlider(Restorer& r, Field field, QScrollBar* bar, int32_t value)
     if (!r.usable(field))
         return;
     if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max()) {
-        r.fail(ErrorCode::Overflow, QStringLiteral("オーバーフローしました。（設定ファイルの %1 の値 %2）")
-                                        .arg(SettingsFile::fieldName(field))
-                                        .arg(value));
+        r.fail(ErrorCode::Overflow,
+               withDetail(errorDescription(ErrorCode::Overflow),
+                          QStringLiteral("設定ファイルの %1 の値 %2").arg(SettingsFile::fieldName(field)).arg(value)));
         return;
     }
     if (value < bar->minimum() || value > bar->maximum()) {
         r.fail(ErrorCode::InvalidPropertyValue,
-               QStringLiteral("プロパティの値が不正です。（設定ファイルの %1 の値 %2 が %3 ～ %4 にありません）")
-                   .arg(SettingsFile::fieldName(field))
-                   .arg(value)
-                   .arg(bar->minimum())
-                   .arg(bar->maximum()));
+               withDetail(errorDescription(ErrorCode::InvalidPropertyValue),
+                          QStringLiteral("設定ファイルの %1 の値 %2 が %3 ～ %4 にありません")
+                              .arg(SettingsFile::fieldName(field))
+                              .arg(value)
+                              .arg(bar->minimum())
+                              .arg(bar->maximum())));
         return;
     }
     bar->setValue(value);
@@ -150,90 +262,14 @@ QString& pathOverride()
 
 void GetOptionInfo(const Targets& targets, Settings& s)
 {
-    const frmOption& o = *targets.option;
-
-    s.folder.FareDataDir = o.Text2(0)->text();
-    s.folder.TapeDataDir = o.Text2(1)->text();
-
-    auto& p = s.panel;
-    p.AutoSeiriNum = o.Check1()->Value();
-    p.SeiriColorOff = o.Command5(0)->BackColor();
-    p.SeiriColorOn1 = o.Command5(1)->BackColor();
-    p.SeiriColorOn2 = o.Command5(2)->BackColor();
-    p.SeiriNumStyle = o.Combo2()->ListIndex();
-    p.SeiriZeroPad = o.Check2()->Value();
-    p.PanelAuto = optionValue(o.Option3(0)->Value());
-    p.PanelEach = optionValue(o.Option3(1)->Value());
-    p.OffBuiltIn = optionValue(o.Option3(7)->Value());
-    p.OffUser = optionValue(o.Option3(6)->Value());
-    p.On1BuiltIn = optionValue(o.Option3(3)->Value());
-    p.On1User = optionValue(o.Option3(2)->Value());
-    p.On2BuiltIn = optionValue(o.Option3(4)->Value());
-    p.On2User = optionValue(o.Option3(5)->Value());
-    p.OffPanelFile = o.txtSelectPanel(0)->text();
-    p.On1PanelFile = o.txtSelectPanel(1)->text();
-    p.On2PanelFile = o.txtSelectPanel(2)->text();
-
-    auto& d = s.degit;
-    d.DegitBack = o.Command8(0)->BackColor();
-    d.DegitBase = o.Command8(1)->BackColor();
-    d.DegitFore = o.Command8(2)->BackColor();
-    d.InfoStopOn = o.Check3(0)->Value();
-    d.InfoStopCell = o.Combo4(0)->ListIndex();
-    d.InfoStopFromZero = o.Check3(4)->Value();
-    d.InfoSeiriOn = o.Check3(1)->Value();
-    d.InfoSeiriCell = o.Combo4(1)->ListIndex();
-    d.InfoKeitouOn = o.Check3(2)->Value();
-    d.InfoKeitouCell = o.Combo4(2)->ListIndex();
-    d.InfoColumnOn = o.Check3(3)->Value();
-    d.InfoColumn = o.Combo4(4)->ListIndex();
-    d.InfoColumnCell = o.Combo4(3)->ListIndex();
-
-    auto& c = s.chimei;
-    c.ChimeiBack = o.Command9(0)->BackColor();
-    c.ChimeiFore = o.Command9(1)->BackColor();
-    c.ChimeiFont = o.Combo3()->ListIndex();
-    c.ChimeiBold = o.Check4()->Value();
-    c.TsugiMode = o.Combo6()->ListIndex();
-    c.TsugiColor = o.Command9(2)->BackColor();
-    c.TsugiFont = o.Combo5()->ListIndex();
-    c.TsugiBold = o.Check5()->Value();
-
-    auto& so = s.sound;
-    so.KeitouSound = o.txtSelectSound(0)->text();
-    so.ResetSound = o.txtSelectSound(1)->text();
-    so.StepAlways = optionValue(o.Option2(0)->Value());
-    so.StepByColumn = optionValue(o.Option2(1)->Value());
-    so.StepSync = optionValue(o.Option6(0)->Value());
-    so.StepAsync = optionValue(o.Option6(1)->Value());
-    so.StepSound = o.txtSelectSound(7)->text();
-    so.StepColumn = o.Combo1()->ListIndex();
-    so.StepSound1 = o.txtSelectSound(8)->text();
-    so.StepSound2 = o.txtSelectSound(9)->text();
-    so.StepSound3 = o.txtSelectSound(10)->text();
-    so.PreAlways = optionValue(o.Option2(2)->Value());
-    so.PreByFlag = optionValue(o.Option2(3)->Value());
-    so.PreSync = optionValue(o.Option7(0)->Value());
-    so.PreAsync = optionValue(o.Option7(1)->Value());
-    so.PreSound = o.txtSelectSound(3)->text();
-    so.PreSound1 = o.txtSelectSound(4)->text();
-    so.PreSound2 = o.txtSelectSound(5)->text();
-    so.PreSound3 = o.txtSelectSound(6)->text();
-
-    auto& se = s.seiriken;
-    se.UsePreview = o.chkUseSeiriPrev()->Value();
-    se.PlgFile = o.txtSeiriPlgDir()->text();
-    se.DateEachPrint = optionValue(o.Option4(0)->Value());
-    se.DateAtKeitou = optionValue(o.Option4(1)->Value());
-    se.DateFixed = optionValue(o.Option4(2)->Value());
-    se.FixedDate = o.Label10()->text();
+    visitBindings(*targets.option, s, Gatherer{}, [](Stage) {});
 }
 
 void GetCtrlDataInfo(const Targets& targets, Settings& s)
 {
     auto& cd = s.ctrlData;
-    cd.CtlLeft = toTwips(targets.frmCtl->pos().x());
-    cd.CtlTop = toTwips(targets.frmCtl->pos().y());
+    cd.CtlLeft = Twips::fromPixels(targets.frmCtl->pos().x());
+    cd.CtlTop = Twips::fromPixels(targets.frmCtl->pos().y());
     cd.ScrollSpeed = targets.HScroll1[0]->value();
     cd.ScrollWait = targets.HScroll1[1]->value();
     cd.EntryMode = targets.EntryMode();
@@ -265,98 +301,23 @@ void SetOptionInfo(const Targets& targets, const Settings& s, const SettingsFile
 {
     frmOption& o = *targets.option;
     Restorer r(read, failures);
-
-    // 1. Folders.
-    r.text(Field::FareDataDir, o.Text2(0), s.folder.FareDataDir);
-    r.text(Field::TapeDataDir, o.Text2(1), s.folder.TapeDataDir);
-
-    // 2 to 4. Ticket-number labels and panel pictures. Check1 flips Frame3 on every change, so it
-    // is written once, here.
-    const auto& p = s.panel;
-    r.check(Field::AutoSeiriNum, o.Check1(), p.AutoSeiriNum);
-    r.colour(Field::SeiriColorOff, o.Command5(0), p.SeiriColorOff);
-    r.colour(Field::SeiriColorOn1, o.Command5(1), p.SeiriColorOn1);
-    r.colour(Field::SeiriColorOn2, o.Command5(2), p.SeiriColorOn2);
-    r.list(Field::SeiriNumStyle, o.Combo2(), p.SeiriNumStyle);
-    r.check(Field::SeiriZeroPad, o.Check2(), p.SeiriZeroPad);
-    r.option(Field::PanelAuto, o.Option3(0), p.PanelAuto);
-    r.option(Field::PanelEach, o.Option3(1), p.PanelEach);
-    r.option(Field::OffBuiltIn, o.Option3(7), p.OffBuiltIn);
-    r.option(Field::OffUser, o.Option3(6), p.OffUser);
-    r.option(Field::On1BuiltIn, o.Option3(3), p.On1BuiltIn);
-    r.option(Field::On1User, o.Option3(2), p.On1User);
-    r.option(Field::On2BuiltIn, o.Option3(4), p.On2BuiltIn);
-    r.option(Field::On2User, o.Option3(5), p.On2User);
-    r.text(Field::OffPanelFile, o.txtSelectPanel(0), p.OffPanelFile);
-    r.text(Field::On1PanelFile, o.txtSelectPanel(1), p.On1PanelFile);
-    r.text(Field::On2PanelFile, o.txtSelectPanel(2), p.On2PanelFile);
-
-    // 5. The restored pictures and label colours take effect for the state the panel shows.
-    const int16_t state = targets.Option4(0) ? 0 : targets.Option4(1) ? 1 : 2;
-    targets.Option4_Click(state);
-
-    // 6 to 8. Digit colours and information digits. Check3(0) … (3) flip their lists, so each is
-    // written once.
-    const auto& d = s.degit;
-    r.colour(Field::DegitBack, o.Command8(0), d.DegitBack);
-    r.colour(Field::DegitBase, o.Command8(1), d.DegitBase);
-    r.colour(Field::DegitFore, o.Command8(2), d.DegitFore);
-    r.check(Field::InfoStopOn, o.Check3(0), d.InfoStopOn);
-    r.list(Field::InfoStopCell, o.Combo4(0), d.InfoStopCell);
-    r.check(Field::InfoStopFromZero, o.Check3(4), d.InfoStopFromZero);
-    r.check(Field::InfoSeiriOn, o.Check3(1), d.InfoSeiriOn);
-    r.list(Field::InfoSeiriCell, o.Combo4(1), d.InfoSeiriCell);
-    r.check(Field::InfoKeitouOn, o.Check3(2), d.InfoKeitouOn);
-    r.list(Field::InfoKeitouCell, o.Combo4(2), d.InfoKeitouCell);
-    r.check(Field::InfoColumnOn, o.Check3(3), d.InfoColumnOn);
-    r.list(Field::InfoColumn, o.Combo4(4), d.InfoColumn);
-    r.list(Field::InfoColumnCell, o.Combo4(3), d.InfoColumnCell);
-    Q_Degit& preview = *o.Q_Degit1();
-    preview.setBackColor(o.Command8(0)->BackColor());
-    preview.setBaseForeColor(o.Command8(1)->BackColor());
-    preview.setDegitForeColor(o.Command8(2)->BackColor());
-
-    // 9. Stop name and lead-in.
-    const auto& c = s.chimei;
-    r.colour(Field::ChimeiBack, o.Command9(0), c.ChimeiBack);
-    r.colour(Field::ChimeiFore, o.Command9(1), c.ChimeiFore);
-    r.list(Field::ChimeiFont, o.Combo3(), c.ChimeiFont);
-    r.check(Field::ChimeiBold, o.Check4(), c.ChimeiBold);
-    r.list(Field::TsugiMode, o.Combo6(), c.TsugiMode);
-    r.colour(Field::TsugiColor, o.Command9(2), c.TsugiColor);
-    r.list(Field::TsugiFont, o.Combo5(), c.TsugiFont);
-    r.check(Field::TsugiBold, o.Check5(), c.TsugiBold);
-
-    // 10. Sounds.
-    const auto& so = s.sound;
-    r.text(Field::KeitouSound, o.txtSelectSound(0), so.KeitouSound);
-    r.text(Field::ResetSound, o.txtSelectSound(1), so.ResetSound);
-    r.option(Field::StepSync, o.Option6(0), so.StepSync);
-    r.option(Field::StepAsync, o.Option6(1), so.StepAsync);
-    r.option(Field::StepAlways, o.Option2(0), so.StepAlways);
-    r.option(Field::StepByColumn, o.Option2(1), so.StepByColumn);
-    r.text(Field::StepSound, o.txtSelectSound(7), so.StepSound);
-    r.list(Field::StepColumn, o.Combo1(), so.StepColumn);
-    r.text(Field::StepSound1, o.txtSelectSound(8), so.StepSound1);
-    r.text(Field::StepSound2, o.txtSelectSound(9), so.StepSound2);
-    r.text(Field::StepSound3, o.txtSelectSound(10), so.StepSound3);
-    r.option(Field::PreSync, o.Option7(0), so.PreSync);
-    r.option(Field::PreAsync, o.Option7(1), so.PreAsync);
-    r.option(Field::PreAlways, o.Option2(2), so.PreAlways);
-    r.option(Field::PreByFlag, o.Option2(3), so.PreByFlag);
-    r.text(Field::PreSound, o.txtSelectSound(3), so.PreSound);
-    r.text(Field::PreSound1, o.txtSelectSound(4), so.PreSound1);
-    r.text(Field::PreSound2, o.txtSelectSound(5), so.PreSound2);
-    r.text(Field::PreSound3, o.txtSelectSound(6), so.PreSound3);
-
-    // 11. Ticket preview.
-    const auto& se = s.seiriken;
-    r.check(Field::UsePreview, o.chkUseSeiriPrev(), se.UsePreview);
-    r.text(Field::PlgFile, o.txtSeiriPlgDir(), se.PlgFile);
-    r.option(Field::DateEachPrint, o.Option4(0), se.DateEachPrint);
-    r.option(Field::DateAtKeitou, o.Option4(1), se.DateAtKeitou);
-    r.option(Field::DateFixed, o.Option4(2), se.DateFixed);
-    r.field(Field::FixedDate, [&] { o.Label10()->setText(se.FixedDate); });
+    visitBindings(o, s, r, [&](Stage stage) {
+        switch (stage) {
+        case Stage::PanelPicturesDone: {
+            // The restored pictures and label colours take effect for the state the panel shows.
+            const int16_t state = targets.Option4(0) ? 0 : targets.Option4(1) ? 1 : 2;
+            targets.Option4_Click(state);
+            break;
+        }
+        case Stage::DigitColoursDone: {
+            Q_Degit& preview = o.Q_Degit1();
+            preview.setBackColor(o.Command8(0).BackColor());
+            preview.setBaseForeColor(o.Command8(1).BackColor());
+            preview.setDegitForeColor(o.Command8(2).BackColor());
+            break;
+        }
+        }
+    });
 
     // The colour picker's custom colours; an entry that was not read keeps its colour.
     CustomColors colors = o.customColors();
@@ -365,9 +326,9 @@ void SetOptionInfo(const Targets& targets, const Settings& s, const SettingsFile
             colors[static_cast<size_t>(i)] = s.customColors[static_cast<size_t>(i)];
     o.setCustomColors(colors);
 
-    // 12. The plug-in named by the restored path; what it answers is not used here.
+    // The plug-in named by the restored path; what it answers is not used here.
     if (targets.SetPlgin)
-        targets.SetPlgin(o.txtSeiriPlgDir()->text());
+        targets.SetPlgin(o.txtSeiriPlgDir().text());
 }
 
 void SetCtrlDataInfo(const Targets& targets, const Settings& s, const SettingsFile::ReadResult& read,
@@ -378,9 +339,9 @@ void SetCtrlDataInfo(const Targets& targets, const Settings& s, const SettingsFi
     QWidget& panel = *targets.frmCtl;
 
     if (r.usable(Field::CtlLeft))
-        panel.move(fromTwips(cd.CtlLeft), panel.pos().y());
+        panel.move(Twips::toPixels(cd.CtlLeft), panel.pos().y());
     if (r.usable(Field::CtlTop))
-        panel.move(panel.pos().x(), fromTwips(cd.CtlTop));
+        panel.move(panel.pos().x(), Twips::toPixels(cd.CtlTop));
     // Each slider's change handler passes both values on to the stop-name control.
     restoreSlider(r, Field::ScrollSpeed, targets.HScroll1[0], cd.ScrollSpeed);
     restoreSlider(r, Field::ScrollWait, targets.HScroll1[1], cd.ScrollWait);
@@ -441,7 +402,7 @@ void restore(const Targets& targets, const Settings& s, const SettingsFile::Read
 
 QString fileName()
 {
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".in4");
+    return programName() + QStringLiteral(".in4");
 }
 
 QString savePath()
@@ -489,8 +450,7 @@ void LoadIniFile(const Targets& targets, const QString& path)
         QFile file;
         if (!SafeFile::openRegularFile(file, path)) {
             showFailure(targets, static_cast<int>(ErrorCode::PathFileAccessError),
-                        errorDescription(ErrorCode::PathFileAccessError) + QStringLiteral("（") +
-                            QDir::toNativeSeparators(path) + QStringLiteral("）"));
+                        withDetail(errorDescription(ErrorCode::PathFileAccessError), QDir::toNativeSeparators(path)));
             return;
         }
         read = SettingsFile::read(file, settings);
@@ -504,8 +464,8 @@ void LoadIniFile(const Targets& targets, const QString& path)
     } catch (const RuntimeError& e) {
         failures.append({e.code(), e.description()});
     } catch (const std::exception& e) {
-        failures.append({ErrorCode::InternalError, errorDescription(ErrorCode::InternalError) + QStringLiteral("（") +
-                                                       QString::fromLocal8Bit(e.what()) + QStringLiteral("）")});
+        failures.append({ErrorCode::InternalError,
+                         withDetail(errorDescription(ErrorCode::InternalError), QString::fromLocal8Bit(e.what()))});
     }
     if (!failures.isEmpty())
         showFailure(targets, static_cast<int>(failures.first().code), failures.first().description);
@@ -523,17 +483,17 @@ void SaveIniFile(const Targets& targets, const QString& path)
 
     const QFileInfo info(path);
     if (!info.absoluteDir().exists() && !QDir().mkpath(info.absolutePath())) {
-        showFailure(targets, static_cast<int>(ErrorCode::PathNotFound),
-                    errorDescription(ErrorCode::PathNotFound) + QStringLiteral("（") +
-                        QDir::toNativeSeparators(info.absolutePath()) + QStringLiteral("）"));
+        showFailure(
+            targets, static_cast<int>(ErrorCode::PathNotFound),
+            withDetail(errorDescription(ErrorCode::PathNotFound), QDir::toNativeSeparators(info.absolutePath())));
         return;
     }
     // The old file is replaced only by a complete new one: a full disk leaves it as it was.
     QString reason;
     if (!SafeFile::writeFile(path, SettingsFile::serialize(settings), &reason))
         showFailure(targets, static_cast<int>(ErrorCode::PathFileAccessError),
-                    errorDescription(ErrorCode::PathFileAccessError) + QStringLiteral("（") +
-                        QDir::toNativeSeparators(path) + QStringLiteral("：") + reason + QStringLiteral("）"));
+                    withDetail(errorDescription(ErrorCode::PathFileAccessError),
+                               QDir::toNativeSeparators(path) + QStringLiteral("：") + reason));
 }
 
 void LoadIniFile(const Targets& targets)

@@ -4,8 +4,10 @@
 #include "settings/options.h"
 
 #include "controls/degit.h"
+#include "platform/dialogs/dialog_seam.h"
 #include "platform/gui/fonts.h"
 #include "platform/dialogs/pickers.h"
+#include "platform/base/twips.h"
 #include "settings/options_layout.h"
 #include "settings/options_style.h"
 
@@ -99,23 +101,15 @@ QString soundFilter()
 
 namespace {
 
+/// The folder opener a test put in place of the desktop's; DialogSeam::resetAll() removes it.
+struct UrlOpenerSeam
+{
+    std::function<bool(const QUrl&)> open;
+};
+
 std::function<bool(const QUrl&)>& urlOpener()
 {
-    static std::function<bool(const QUrl&)> opener;
-    return opener;
-}
-
-template <typename T, size_t N>
-void bindArray(std::array<T*, N>& array, const QHash<QString, QWidget*>& controls, QStringView name)
-{
-    for (size_t i = 0; i < N; ++i)
-        array[i] = qobject_cast<T*>(controls.value(OptionLayout::controlKey(name, static_cast<int>(i))));
-}
-
-template <typename T> void bindOne(T*& member, const QHash<QString, QWidget*>& controls, QStringView name)
-{
-    member = qobject_cast<T*>(controls.value(name.toString()));
-    Q_ASSERT(member);
+    return DialogSeam::state<UrlOpenerSeam>().open;
 }
 
 } // namespace
@@ -125,8 +119,7 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("オプション"));
     // A fixed dialog frame with a title and nothing else: no close, minimise or maximise button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(OptionLayout::twipsToPixels(OptionLayout::kDialogWidthTwips),
-                 OptionLayout::twipsToPixels(OptionLayout::kDialogHeightTwips));
+    setFixedSize(Twips::toPixels(OptionLayout::kDialogWidthTwips), Twips::toPixels(OptionLayout::kDialogHeightTwips));
     setFont(Fonts::font(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     QPalette pal = palette();
     const QColor back = OleColor::toQColor(OptionLayout::kBackColor);
@@ -140,10 +133,10 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent)
     ClassicDialogStyle::apply(*this);
     bindControls();
     // The runs of spaces in these captions leave room for the lists that lie over them.
-    Check3(0)->setCaptionAnchors({Combo4(0)});
-    Check3(1)->setCaptionAnchors({Combo4(1)});
-    Check3(2)->setCaptionAnchors({Combo4(2)});
-    Check3(3)->setCaptionAnchors({Combo4(4), Combo4(3)});
+    Check3(0).setCaptionAnchors({&Combo4(0)});
+    Check3(1).setCaptionAnchors({&Combo4(1)});
+    Check3(2).setCaptionAnchors({&Combo4(2)});
+    Check3(3).setCaptionAnchors({&Combo4(4), &Combo4(3)});
     fitCaptions();
     // The page and the sound sub-page chosen at design lie in front.
     bringToFront(m_Frame1, 0);
@@ -165,9 +158,7 @@ void frmOption::buildControls()
         return group;
     };
 
-    for (const ControlSpec& spec : controls()) {
-        QWidget* parent = spec.parent.isEmpty() ? this : m_controls.value(controlKey(spec.parent, spec.parentIndex));
-        Q_ASSERT(parent);
+    m_controls.build(controls(), [&](const ControlSpec& spec, QWidget* parent) {
         const QString caption = spec.caption.toString();
         const bool set = (spec.flags & Set) != 0;
         QWidget* widget = nullptr;
@@ -265,22 +256,20 @@ void frmOption::buildControls()
             break;
         }
         }
-        const QString key = controlKey(spec.name, spec.index);
-        widget->setObjectName(key);
         widget->setGeometry(pixelRect(spec));
         if (spec.flags & Disabled)
             widget->setEnabled(false);
         if (spec.flags & Hidden)
             widget->setVisible(false);
-        m_controls.insert(key, widget);
-    }
+        return widget;
+    });
 }
 
 void frmOption::fitCaptions()
 {
     // The boxes were drawn for another face; where a caption does not fit at ours, its face gets
     // smaller, never its box or its text.
-    for (QWidget* widget : std::as_const(m_controls)) {
+    for (QWidget* widget : m_controls.all()) {
         if (auto* label = qobject_cast<QLabel*>(widget))
             OptionControls::shrinkFontToFit(label, label->contentsRect(), int(label->alignment()) | Qt::TextWordWrap,
                                             label->text());
@@ -293,79 +282,79 @@ void frmOption::fitCaptions()
 
 void frmOption::bindControls()
 {
-    const QHash<QString, QWidget*>& c = m_controls;
-    bindArray(m_Option1, c, u"Option1");
-    bindArray(m_Frame1, c, u"Frame1");
-    bindOne(m_Command4, c, u"Command4");
+    const FormBuilder::Controls& c = m_controls;
+    c.bindArray(m_Option1, u"Option1");
+    c.bindArray(m_Frame1, u"Frame1");
+    c.bind(m_Command4, u"Command4");
 
-    bindArray(m_Label3, c, u"Label3");
-    bindArray(m_Text2, c, u"Text2");
-    bindArray(m_Command3, c, u"Command3");
-    bindArray(m_Command10, c, u"Command10");
+    c.bindArray(m_Label3, u"Label3");
+    c.bindArray(m_Text2, u"Text2");
+    c.bindArray(m_Command3, u"Command3");
+    c.bindArray(m_Command10, u"Command10");
 
-    bindOne(m_Check1, c, u"Check1");
-    bindOne(m_Frame3, c, u"Frame3");
-    bindOne(m_Label15, c, u"Label15");
-    bindArray(m_Label4, c, u"Label4");
-    bindArray(m_Command5, c, u"Command5");
-    bindOne(m_Combo2, c, u"Combo2");
-    bindOne(m_Check2, c, u"Check2");
-    bindOne(m_Frame4, c, u"Frame4");
-    bindArray(m_Option3, c, u"Option3");
-    bindArray(m_Frame6, c, u"Frame6");
-    bindArray(m_txtSelectPanel, c, u"txtSelectPanel");
-    bindArray(m_Command6, c, u"Command6");
-    bindOne(m_Label12, c, u"Label12");
-    bindArray(m_Label5, c, u"Label5");
+    c.bind(m_Check1, u"Check1");
+    c.bind(m_Frame3, u"Frame3");
+    c.bind(m_Label15, u"Label15");
+    c.bindArray(m_Label4, u"Label4");
+    c.bindArray(m_Command5, u"Command5");
+    c.bind(m_Combo2, u"Combo2");
+    c.bind(m_Check2, u"Check2");
+    c.bind(m_Frame4, u"Frame4");
+    c.bindArray(m_Option3, u"Option3");
+    c.bindArray(m_Frame6, u"Frame6");
+    c.bindArray(m_txtSelectPanel, u"txtSelectPanel");
+    c.bindArray(m_Command6, u"Command6");
+    c.bind(m_Label12, u"Label12");
+    c.bindArray(m_Label5, u"Label5");
 
-    bindArray(m_Frame5, c, u"Frame5");
-    bindArray(m_Label6, c, u"Label6");
-    bindArray(m_Command8, c, u"Command8");
-    bindOne(m_Q_Degit1, c, u"Q_Degit1");
-    bindArray(m_Check3, c, u"Check3");
-    bindArray(m_Combo4, c, u"Combo4");
-    bindOne(m_Label7, c, u"Label7");
+    c.bindArray(m_Frame5, u"Frame5");
+    c.bindArray(m_Label6, u"Label6");
+    c.bindArray(m_Command8, u"Command8");
+    c.bind(m_Q_Degit1, u"Q_Degit1");
+    c.bindArray(m_Check3, u"Check3");
+    c.bindArray(m_Combo4, u"Combo4");
+    c.bind(m_Label7, u"Label7");
 
-    bindOne(m_Frame11, c, u"Frame11");
-    bindOne(m_Frame12, c, u"Frame12");
-    bindArray(m_Label8, c, u"Label8");
-    bindArray(m_Command9, c, u"Command9");
-    bindOne(m_Label9, c, u"Label9");
-    bindOne(m_Combo3, c, u"Combo3");
-    bindOne(m_Check4, c, u"Check4");
-    bindOne(m_Label17, c, u"Label17");
-    bindOne(m_Combo6, c, u"Combo6");
-    bindOne(m_Label16, c, u"Label16");
-    bindOne(m_Combo5, c, u"Combo5");
-    bindOne(m_Check5, c, u"Check5");
+    c.bind(m_Frame11, u"Frame11");
+    c.bind(m_Frame12, u"Frame12");
+    c.bindArray(m_Label8, u"Label8");
+    c.bindArray(m_Command9, u"Command9");
+    c.bind(m_Label9, u"Label9");
+    c.bind(m_Combo3, u"Combo3");
+    c.bind(m_Check4, u"Check4");
+    c.bind(m_Label17, u"Label17");
+    c.bind(m_Combo6, u"Combo6");
+    c.bind(m_Label16, u"Label16");
+    c.bind(m_Combo5, u"Combo5");
+    c.bind(m_Check5, u"Check5");
 
-    bindArray(m_Label1, c, u"Label1");
-    bindArray(m_txtSelectSound, c, u"txtSelectSound");
-    bindArray(m_cmdSelectSound, c, u"cmdSelectSound");
-    bindArray(m_Option5, c, u"Option5");
-    bindArray(m_Frame2, c, u"Frame2");
-    bindOne(m_Frame8, c, u"Frame8");
-    bindOne(m_Frame9, c, u"Frame9");
-    bindArray(m_Option6, c, u"Option6");
-    bindArray(m_Option7, c, u"Option7");
-    bindArray(m_Option2, c, u"Option2");
-    bindOne(m_Combo1, c, u"Combo1");
+    c.bindArray(m_Label1, u"Label1");
+    c.bindArray(m_txtSelectSound, u"txtSelectSound");
+    c.bindArray(m_cmdSelectSound, u"cmdSelectSound");
+    c.bindArray(m_Option5, u"Option5");
+    c.bindArray(m_Frame2, u"Frame2");
+    c.bind(m_Frame8, u"Frame8");
+    c.bind(m_Frame9, u"Frame9");
+    c.bindArray(m_Option6, u"Option6");
+    c.bindArray(m_Option7, u"Option7");
+    c.bindArray(m_Option2, u"Option2");
+    c.bind(m_Combo1, u"Combo1");
 
-    bindOne(m_chkUseSeiriPrev, c, u"chkUseSeiriPrev");
-    bindOne(m_Frame10, c, u"Frame10");
-    bindOne(m_Label2, c, u"Label2");
-    bindOne(m_txtSeiriPlgDir, c, u"txtSeiriPlgDir");
-    bindOne(m_Command1, c, u"Command1");
-    bindOne(m_Command11, c, u"Command11");
-    bindOne(m_Label11, c, u"Label11");
-    bindOne(m_List1, c, u"List1");
-    bindOne(m_Label13, c, u"Label13");
-    bindOne(m_txtPlginComment, c, u"txtPlginComment");
-    bindOne(m_Frame7, c, u"Frame7");
-    bindArray(m_Option4, c, u"Option4");
-    bindOne(m_Label14, c, u"Label14");
-    bindOne(m_Label10, c, u"Label10");
-    bindOne(m_Command7, c, u"Command7");
+    c.bind(m_chkUseSeiriPrev, u"chkUseSeiriPrev");
+    c.bind(m_Frame10, u"Frame10");
+    c.bind(m_Label2, u"Label2");
+    c.bind(m_txtSeiriPlgDir, u"txtSeiriPlgDir");
+    c.bind(m_Command1, u"Command1");
+    c.bind(m_Command11, u"Command11");
+    c.bind(m_Label11, u"Label11");
+    c.bind(m_List1, u"List1");
+    c.bind(m_Label13, u"Label13");
+    c.bind(m_txtPlginComment, u"txtPlginComment");
+    c.bind(m_Frame7, u"Frame7");
+    c.bindArray(m_Option4, u"Option4");
+    c.bind(m_Label14, u"Label14");
+    c.bind(m_Label10, u"Label10");
+    c.bind(m_Command7, u"Command7");
 }
 
 void frmOption::connectHandlers()
@@ -417,12 +406,12 @@ void frmOption::Form_Load()
     m_Q_Degit1->setDegitSize(0);
     const QStringList cells = OptionsLogic::numberItems(18);
     for (int i = 0; i <= 3; ++i) {
-        DropDownList* list = Combo4(i);
-        list->addItems(cells);
-        list->setListIndex(0);
+        DropDownList& list = Combo4(i);
+        list.addItems(cells);
+        list.setListIndex(0);
     }
     const QStringList columns = OptionsLogic::numberItems(150);
-    for (DropDownList* list : {m_Combo1, Combo4(4)}) {
+    for (DropDownList* list : {m_Combo1, &Combo4(4)}) {
         list->addItems(columns);
         list->setListIndex(0);
     }
@@ -454,16 +443,16 @@ QString frmOption::GetPathString(const QString& strDefPath)
     return Kx3FolderDlg(this, QStringLiteral("フォルダーを選択してください"));
 }
 
-void frmOption::GetBtnColor(ColorButton* objBtn)
+void frmOption::GetBtnColor(ColorButton& objBtn)
 {
-    int32_t color = objBtn->BackColor();
+    int32_t color = objBtn.BackColor();
     if (Kx3ChooseColor(this, color, m_customColors) != 0)
-        objBtn->setBackColor(color);
+        objBtn.setBackColor(color);
 }
 
 QWidget* frmOption::control(const QString& key) const
 {
-    return m_controls.value(key);
+    return m_controls.find(key);
 }
 
 void frmOption::setUrlOpener(std::function<bool(const QUrl&)> opener)
@@ -515,7 +504,7 @@ void frmOption::Check1_Click()
 
 void frmOption::Check3_Click(int index)
 {
-    const auto flip = [](QWidget* w) { w->setEnabled(!OptionControls::ownEnabled(w)); };
+    const auto flip = [](QWidget& w) { w.setEnabled(!OptionControls::ownEnabled(&w)); };
     switch (index) {
     case 0:
         flip(Combo4(0));
@@ -547,17 +536,17 @@ void frmOption::chkUseSeiriPrev_Click()
 
 void frmOption::Command3_Click(int index)
 {
-    QLineEdit* text = Text2(index);
+    QLineEdit& text = Text2(index);
     const QString path = GetPathString(QString());
     if (!path.isEmpty())
-        text->setText(path);
+        text.setText(path);
 }
 
 void frmOption::Command10_Click(int index)
 {
     // Only an existing folder is handed to the desktop, never a file, so nothing can be run; any
     // failure is dropped without a word.
-    const std::optional<QUrl> url = OptionsLogic::folderUrl(Text2(index)->text());
+    const std::optional<QUrl> url = OptionsLogic::folderUrl(Text2(index).text());
     if (!url)
         return;
     if (const auto& opener = urlOpener())
@@ -587,19 +576,19 @@ void frmOption::Command9_Click(int index)
 
 void frmOption::Command6_Click(int index)
 {
-    QLineEdit* text = txtSelectPanel(index);
+    QLineEdit& text = txtSelectPanel(index);
     const QString path =
         Kx3FileDlg(this, 0, OptionsLogic::panelPictureFilter(), QString(), QStringLiteral("パネル画像の選択"));
     if (!path.isEmpty())
-        text->setText(path);
+        text.setText(path);
 }
 
 void frmOption::cmdSelectSound_Click(int index)
 {
-    QLineEdit* text = txtSelectSound(index);
+    QLineEdit& text = txtSelectSound(index);
     const QString path = Kx3FileDlg(this, 0, OptionsLogic::soundFilter(), QString(), QStringLiteral("サウンドの選択"));
     if (!path.isEmpty())
-        text->setText(path);
+        text.setText(path);
 }
 
 void frmOption::Command7_Click()

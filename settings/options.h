@@ -4,6 +4,7 @@
 // out is "OK", which applies the options (SetProp) and hides it.
 #pragma once
 
+#include "platform/gui/form_builder.h"
 #include "platform/base/runtime_error.h"
 #include "platform/base/support_lib.h"
 #include "settings/options_controls.h"
@@ -80,7 +81,7 @@ public:
     /// Lets the user choose a folder; the empty text when cancelled. `strDefPath` is not used.
     QString GetPathString(const QString& strDefPath);
     /// Lets the user choose a new colour for a colour button; a cancel keeps the old one.
-    void GetBtnColor(ColorButton* objBtn);
+    void GetBtnColor(ColorButton& objBtn);
 
     /// The 17 custom colours handed to every colour pick (kept in the settings file).
     const CustomColors& customColors() const { return m_customColors; }
@@ -110,92 +111,92 @@ public:
     // control's handler exactly when the value changes, as a click does.
 
     // Page selector, pages, "OK".
-    PushOption* Option1(int i) const { return at(m_Option1, i); }
-    QGroupBox* Frame1(int i) const { return at(m_Frame1, i); }
-    QPushButton* Command4() const { return m_Command4; }
+    PushOption& Option1(int i) const { return *FormBuilder::element(m_Option1, i); }
+    QGroupBox& Frame1(int i) const { return *FormBuilder::element(m_Frame1, i); }
+    QPushButton& Command4() const { return *m_Command4; }
 
     // Page 0: data folders.
-    QLabel* Label3(int i) const { return at(m_Label3, i); }
-    QLineEdit* Text2(int i) const { return at(m_Text2, i); }
-    QPushButton* Command3(int i) const { return at(m_Command3, i); }
-    QPushButton* Command10(int i) const { return at(m_Command10, i); }
+    QLabel& Label3(int i) const { return *FormBuilder::element(m_Label3, i); }
+    QLineEdit& Text2(int i) const { return *FormBuilder::element(m_Text2, i); }
+    QPushButton& Command3(int i) const { return *FormBuilder::element(m_Command3, i); }
+    QPushButton& Command10(int i) const { return *FormBuilder::element(m_Command10, i); }
 
     // Page 1: ticket-number labels and panel pictures.
-    CheckBox* Check1() const { return m_Check1; }
-    QGroupBox* Frame3() const { return m_Frame3; }
-    QLabel* Label15() const { return m_Label15; }
-    QLabel* Label4(int i) const { return at(m_Label4, i); }
-    ColorButton* Command5(int i) const { return at(m_Command5, i); }
-    DropDownList* Combo2() const { return m_Combo2; }
-    CheckBox* Check2() const { return m_Check2; }
-    QGroupBox* Frame4() const { return m_Frame4; }
-    OptionButton* Option3(int i) const { return at(m_Option3, i); }
-    QGroupBox* Frame6(int i) const { return at(m_Frame6, i); }
-    QLineEdit* txtSelectPanel(int i) const { return at(m_txtSelectPanel, i); }
-    QPushButton* Command6(int i) const { return at(m_Command6, i); }
-    QLabel* Label12() const { return m_Label12; }
-    QLabel* Label5(int i) const { return at(m_Label5, i); }
+    CheckBox& Check1() const { return *m_Check1; }
+    QGroupBox& Frame3() const { return *m_Frame3; }
+    QLabel& Label15() const { return *m_Label15; }
+    QLabel& Label4(int i) const { return *FormBuilder::element(m_Label4, i); }
+    ColorButton& Command5(int i) const { return *FormBuilder::element(m_Command5, i); }
+    DropDownList& Combo2() const { return *m_Combo2; }
+    CheckBox& Check2() const { return *m_Check2; }
+    QGroupBox& Frame4() const { return *m_Frame4; }
+    OptionButton& Option3(int i) const { return *FormBuilder::element(m_Option3, i); }
+    QGroupBox& Frame6(int i) const { return *FormBuilder::element(m_Frame6, i); }
+    QLineEdit& txtSelectPanel(int i) const { return *FormBuilder::element(m_txtSelectPanel, i); }
+    QPushButton& Command6(int i) const { return *FormBuilder::element(m_Command6, i); }
+    QLabel& Label12() const { return *m_Label12; }
+    QLabel& Label5(int i) const { return *FormBuilder::element(m_Label5, i); }
 
     // Page 2: digit colours and information digits.
-    QGroupBox* Frame5(int i) const { return at(m_Frame5, i); }
-    QLabel* Label6(int i) const { return at(m_Label6, i); }
-    ColorButton* Command8(int i) const { return at(m_Command8, i); }
-    Q_Degit* Q_Degit1() const { return m_Q_Degit1; }
-    CheckBox* Check3(int i) const { return at(m_Check3, i); }
-    DropDownList* Combo4(int i) const { return at(m_Combo4, i); }
-    QLabel* Label7() const { return m_Label7; }
+    QGroupBox& Frame5(int i) const { return *FormBuilder::element(m_Frame5, i); }
+    QLabel& Label6(int i) const { return *FormBuilder::element(m_Label6, i); }
+    ColorButton& Command8(int i) const { return *FormBuilder::element(m_Command8, i); }
+    Q_Degit& Q_Degit1() const { return *m_Q_Degit1; }
+    CheckBox& Check3(int i) const { return *FormBuilder::element(m_Check3, i); }
+    DropDownList& Combo4(int i) const { return *FormBuilder::element(m_Combo4, i); }
+    QLabel& Label7() const { return *m_Label7; }
 
     // Page 3: stop-name display.
-    QGroupBox* Frame11() const { return m_Frame11; }
-    QGroupBox* Frame12() const { return m_Frame12; }
-    QLabel* Label8(int i) const { return at(m_Label8, i); }
-    ColorButton* Command9(int i) const { return at(m_Command9, i); }
-    QLabel* Label9() const { return m_Label9; }
-    DropDownList* Combo3() const { return m_Combo3; }
-    CheckBox* Check4() const { return m_Check4; }
-    QLabel* Label17() const { return m_Label17; }
-    DropDownList* Combo6() const { return m_Combo6; }
-    QLabel* Label16() const { return m_Label16; }
-    DropDownList* Combo5() const { return m_Combo5; }
-    CheckBox* Check5() const { return m_Check5; }
+    QGroupBox& Frame11() const { return *m_Frame11; }
+    QGroupBox& Frame12() const { return *m_Frame12; }
+    QLabel& Label8(int i) const { return *FormBuilder::element(m_Label8, i); }
+    ColorButton& Command9(int i) const { return *FormBuilder::element(m_Command9, i); }
+    QLabel& Label9() const { return *m_Label9; }
+    DropDownList& Combo3() const { return *m_Combo3; }
+    CheckBox& Check4() const { return *m_Check4; }
+    QLabel& Label17() const { return *m_Label17; }
+    DropDownList& Combo6() const { return *m_Combo6; }
+    QLabel& Label16() const { return *m_Label16; }
+    DropDownList& Combo5() const { return *m_Combo5; }
+    CheckBox& Check5() const { return *m_Check5; }
 
     // Page 4: sounds.
-    QLabel* Label1(int i) const { return at(m_Label1, i); }
-    QLineEdit* txtSelectSound(int i) const { return at(m_txtSelectSound, i); }
-    QPushButton* cmdSelectSound(int i) const { return at(m_cmdSelectSound, i); }
-    PushOption* Option5(int i) const { return at(m_Option5, i); }
-    QGroupBox* Frame2(int i) const { return at(m_Frame2, i); }
-    QGroupBox* Frame8() const { return m_Frame8; }
-    QGroupBox* Frame9() const { return m_Frame9; }
-    OptionButton* Option6(int i) const { return at(m_Option6, i); }
-    OptionButton* Option7(int i) const { return at(m_Option7, i); }
-    OptionButton* Option2(int i) const { return at(m_Option2, i); }
-    DropDownList* Combo1() const { return m_Combo1; }
+    QLabel& Label1(int i) const { return *FormBuilder::element(m_Label1, i); }
+    QLineEdit& txtSelectSound(int i) const { return *FormBuilder::element(m_txtSelectSound, i); }
+    QPushButton& cmdSelectSound(int i) const { return *FormBuilder::element(m_cmdSelectSound, i); }
+    PushOption& Option5(int i) const { return *FormBuilder::element(m_Option5, i); }
+    QGroupBox& Frame2(int i) const { return *FormBuilder::element(m_Frame2, i); }
+    QGroupBox& Frame8() const { return *m_Frame8; }
+    QGroupBox& Frame9() const { return *m_Frame9; }
+    OptionButton& Option6(int i) const { return *FormBuilder::element(m_Option6, i); }
+    OptionButton& Option7(int i) const { return *FormBuilder::element(m_Option7, i); }
+    OptionButton& Option2(int i) const { return *FormBuilder::element(m_Option2, i); }
+    DropDownList& Combo1() const { return *m_Combo1; }
 
     // Page 5: ticket preview.
-    CheckBox* chkUseSeiriPrev() const { return m_chkUseSeiriPrev; }
-    QGroupBox* Frame10() const { return m_Frame10; }
-    QLabel* Label2() const { return m_Label2; }
-    QLineEdit* txtSeiriPlgDir() const { return m_txtSeiriPlgDir; }
-    QPushButton* Command1() const { return m_Command1; }
-    QPushButton* Command11() const { return m_Command11; }
-    QLabel* Label11() const { return m_Label11; }
-    QListWidget* List1() const { return m_List1; }
-    QLabel* Label13() const { return m_Label13; }
-    QPlainTextEdit* txtPlginComment() const { return m_txtPlginComment; }
-    QGroupBox* Frame7() const { return m_Frame7; }
-    OptionButton* Option4(int i) const { return at(m_Option4, i); }
-    QLabel* Label14() const { return m_Label14; }
-    QLabel* Label10() const { return m_Label10; }
-    QPushButton* Command7() const { return m_Command7; }
+    CheckBox& chkUseSeiriPrev() const { return *m_chkUseSeiriPrev; }
+    QGroupBox& Frame10() const { return *m_Frame10; }
+    QLabel& Label2() const { return *m_Label2; }
+    QLineEdit& txtSeiriPlgDir() const { return *m_txtSeiriPlgDir; }
+    QPushButton& Command1() const { return *m_Command1; }
+    QPushButton& Command11() const { return *m_Command11; }
+    QLabel& Label11() const { return *m_Label11; }
+    QListWidget& List1() const { return *m_List1; }
+    QLabel& Label13() const { return *m_Label13; }
+    QPlainTextEdit& txtPlginComment() const { return *m_txtPlginComment; }
+    QGroupBox& Frame7() const { return *m_Frame7; }
+    OptionButton& Option4(int i) const { return *FormBuilder::element(m_Option4, i); }
+    QLabel& Label14() const { return *m_Label14; }
+    QLabel& Label10() const { return *m_Label10; }
+    QPushButton& Command7() const { return *m_Command7; }
 
     /// Any control by its key ("Check3(4)", "Frame10"); nullptr for an unknown key.
     QWidget* control(const QString& key) const;
 
     // --- test seam -----------------------------------------------------------------------------
 
-    /// Replaces the desktop's opening of a folder (QDesktopServices::openUrl); an empty function
-    /// restores it.
+    /// Replaces the desktop's opening of a folder (QDesktopServices::openUrl); an empty function or
+    /// DialogSeam::resetAll() restores it.
     static void setUrlOpener(std::function<bool(const QUrl&)> opener);
 
 public Q_SLOTS:
@@ -206,9 +207,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    /// Control array element i; a missing element is a subscript failure (RuntimeError 9).
-    template <typename T, size_t N> static T* at(const std::array<T*, N>& array, int i);
-
     void buildControls();
     void bindControls();
     void fitCaptions();
@@ -292,12 +290,5 @@ private:
     QLabel* m_Label10 = nullptr;
     QPushButton* m_Command7 = nullptr;
 
-    QHash<QString, QWidget*> m_controls;
+    FormBuilder::Controls m_controls{this};
 };
-
-template <typename T, size_t N> T* frmOption::at(const std::array<T*, N>& array, int i)
-{
-    if (i < 0 || static_cast<size_t>(i) >= N || array[static_cast<size_t>(i)] == nullptr)
-        throw RuntimeError(ErrorCode::SubscriptOutOfRange);
-    return array[static_cast<size_t>(i)];
-}

@@ -2,6 +2,8 @@
 // The table of the options dialog's controls.
 #include "settings/options_layout.h"
 
+#include "platform/base/twips.h"
+
 #include <array>
 
 namespace OptionLayout {
@@ -224,17 +226,10 @@ std::span<const ControlSpec> controls()
     return kControls;
 }
 
-QString controlKey(QStringView name, int index)
-{
-    if (index < 0)
-        return name.toString();
-    return name.toString() + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
-}
-
 QRect pixelRect(const ControlSpec& spec)
 {
-    return QRect(twipsToPixels(spec.left), twipsToPixels(spec.top), twipsToPixels(spec.width),
-                 twipsToPixels(spec.height));
+    return QRect(Twips::toPixels(spec.left), Twips::toPixels(spec.top), Twips::toPixels(spec.width),
+                 Twips::toPixels(spec.height));
 }
 
 } // namespace OptionLayout

@@ -3,6 +3,8 @@
 // twips, caption (a list's fixed items, one a line) and design value. The dialog is built from it.
 #pragma once
 
+#include "platform/gui/form_builder.h"
+
 #include <QRect>
 #include <QString>
 #include <QStringView>
@@ -55,14 +57,7 @@ struct ControlSpec
 /// lies over an earlier one.
 std::span<const ControlSpec> controls();
 
-/// "Check3(4)", or the bare name for a control outside an array; also its object name.
-QString controlKey(QStringView name, int index);
-
-/// Twips to pixels at 15 twips a pixel, rounded.
-constexpr int twipsToPixels(int twips)
-{
-    return (twips + 7) / 15;
-}
+using FormBuilder::controlKey;
 
 /// The control's place in pixels inside its container (15 twips a pixel).
 QRect pixelRect(const ControlSpec& spec);

@@ -53,8 +53,8 @@ QString pluginFilter()
 
 SeirikenPreview::SeirikenPreview(frmOption& option, QObject* parent) : QObject(parent), m_option(option)
 {
-    connect(m_option.Command1(), &QPushButton::clicked, this, &SeirikenPreview::Command1_Click);
-    connect(m_option.Command11(), &QPushButton::clicked, this, &SeirikenPreview::Command11_Click);
+    connect(&m_option.Command1(), &QPushButton::clicked, this, &SeirikenPreview::Command1_Click);
+    connect(&m_option.Command11(), &QPushButton::clicked, this, &SeirikenPreview::Command11_Click);
 }
 
 SeirikenPreview::~SeirikenPreview() = default;
@@ -72,10 +72,10 @@ int32_t SeirikenPreview::SetPlgin(const QString& path)
     PlgInfo info{};
     if (KX4_GetPlgInfo(path, info) == 0)
         return 0;
-    KX4_SetPlgComment(path, m_option.txtPlginComment());
-    QListWidget* list = m_option.List1();
-    list->clear();
-    list->addItems(SeirikenPreviewLogic::propertyLines(info));
+    KX4_SetPlgComment(path, &m_option.txtPlginComment());
+    QListWidget& list = m_option.List1();
+    list.clear();
+    list.addItems(SeirikenPreviewLogic::propertyLines(info));
     if (m_picSeirikenPrev)
         m_picSeirikenPrev->resize(info.Width, info.Height);
     if (info.CorpCount >= 1 && m_combo1)
@@ -99,7 +99,7 @@ void SeirikenPreview::Command1_Click()
         taken = SetPlgin(path) != 0;
     }
     if (taken) {
-        m_option.txtSeiriPlgDir()->setText(path);
+        m_option.txtSeiriPlgDir().setText(path);
         return;
     }
     MsgBox::show({&m_option, u"指定したファイルはプラグインでないか、内容が不正です"_s, u"プラグインロードエラー"_s,
@@ -108,9 +108,9 @@ void SeirikenPreview::Command1_Click()
 
 void SeirikenPreview::Command11_Click()
 {
-    m_option.txtSeiriPlgDir()->clear();
-    m_option.List1()->clear();
-    m_option.txtPlginComment()->clear();
+    m_option.txtSeiriPlgDir().clear();
+    m_option.List1().clear();
+    m_option.txtPlginComment().clear();
 }
 
 // --- the panel's copy menu -------------------------------------------------------------------------

@@ -39,15 +39,15 @@ void colourDigit(Q_Degit& digit, const DisplayOptions& options)
 
 void SetProp(const DisplayOptions& options, const SetPropTargets& targets)
 {
-    // 1. Labels shown or hidden; their texts and colours are written either way.
+    // Labels shown or hidden; their texts and colours are written either way.
     const bool shown = options.Check1() != 0;
     for (int i = 1; i <= kCells; ++i)
         targets.lblSeiriNum[i]->setVisible(shown);
 
-    // 2. Numbering style.
+    // Numbering style.
     targets.SeirikenNumSet(options.Combo2(), options.Check2());
 
-    // 3 and 4. The colour of the selected backlight state; black when none is selected.
+    // The colour of the selected backlight state; black when none is selected.
     int32_t color = 0;
     for (int s = 0; s <= 2; ++s) {
         if (targets.Option4(s))
@@ -56,13 +56,13 @@ void SetProp(const DisplayOptions& options, const SetPropTargets& targets)
     for (int i = 1; i <= kCells; ++i)
         LabelColor::set(*targets.lblSeiriNum[i], color);
 
-    // 5 and 6. Every segment digit, the hidden clock digits included.
+    // Every segment digit, the hidden clock digits included.
     for (int i = 1; i <= kCells; ++i)
         colourDigit(*targets.Degit[i], options);
     for (Q_Degit* clock : targets.TimeDegit)
         colourDigit(*clock, options);
 
-    // 7. The stop-name display. The writes do not redraw; the next SetChimei shows them.
+    // The stop-name display. The writes do not redraw; the next SetChimei shows them.
     ChimeiCtl_DX& chimei = *targets.ChimeiCtl;
     chimei.setBackColor(options.Command9(0));
     chimei.setForeColor(options.Command9(1));
@@ -73,7 +73,7 @@ void SetProp(const DisplayOptions& options, const SetPropTargets& targets)
     chimei.setTsugiwaFontMode(options.Combo5());
     chimei.setTsugiwaBold(options.Check5() == 1);
 
-    // 8. The backlight handler for the state selected on the panel (ON2 when none is), which puts
+    // The backlight handler for the state selected on the panel (ON2 when none is), which puts
     // that state's picture behind the display and colours the labels once more.
     int16_t state = 2;
     if (targets.Option4(0))

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The readings file reader and the rewriting of spoken texts. Lines are split on the bytes: in
-// code page 932 no trail byte is a comma, a double quote, CR or LF (nor in UTF-8).
+// The readings file reader and the rewriting of spoken texts.
 #include "sound/readings.h"
 
 #include "platform/base/safe_file.h"
 #include "platform/base/text.h"
+#include "sound/csv_line.h"
 
 #include <optional>
 
@@ -12,58 +12,17 @@ namespace Readings {
 
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-QByteArrayView trimmed(QByteArrayView v)
-{
-    while (!v.isEmpty() && isBlank(v.front()))
-        v = v.sliced(1);
-    while (!v.isEmpty() && isBlank(v.back()))
-        v.chop(1);
-    return v;
-}
-
 /// The fields of one line, quotes resolved; nothing when the quoting is broken.
 std::optional<QList<QByteArray>> splitFields(QByteArrayView line)
 {
     QList<QByteArray> fields;
     qsizetype pos = 0;
     for (;;) {
-        while (pos < line.size() && isBlank(line[pos]))
-            ++pos;
-        QByteArray field;
-        if (pos < line.size() && line[pos] == '"') {
-            ++pos;
-            bool closed = false;
-            while (pos < line.size()) {
-                const char c = line[pos++];
-                if (c != '"') {
-                    field.append(c);
-                } else if (pos < line.size() && line[pos] == '"') {
-                    field.append('"');
-                    ++pos;
-                } else {
-                    closed = true;
-                    break;
-                }
-            }
-            if (!closed)
-                return std::nullopt;
-            while (pos < line.size() && isBlank(line[pos]))
-                ++pos;
-            if (pos < line.size() && line[pos] != ',')
-                return std::nullopt; // text after the closing quote
-        } else {
-            qsizetype comma = line.indexOf(',', pos);
-            if (comma < 0)
-                comma = line.size();
-            field = trimmed(line.sliced(pos, comma - pos)).toByteArray();
-            pos = comma;
-        }
-        fields.append(field);
+        QByteArrayView text;
+        QByteArray storage;
+        if (CsvLine::readField(line, pos, text, storage) != CsvLine::FieldError::None)
+            return std::nullopt;
+        fields.append(text.toByteArray());
         if (pos >= line.size())
             return fields;
         ++pos; // the comma
@@ -108,18 +67,10 @@ ParseResult parse(QByteArrayView bytes)
     int lineNumber = 0;
     qsizetype start = 0;
     while (start < bytes.size()) {
-        qsizetype end = start;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        const QByteArrayView line = bytes.sliced(start, end - start);
-        start = end;
-        if (start < bytes.size() && bytes[start] == '\r')
-            ++start;
-        if (start < bytes.size() && bytes[start] == '\n')
-            ++start; // LF alone, or the LF of CR LF
+        const QByteArrayView line = CsvLine::nextLine(bytes, start);
         ++lineNumber;
 
-        const QByteArrayView content = trimmed(line);
+        const QByteArrayView content = CsvLine::trimmed(line);
         if (content.isEmpty() || content.front() == '#')
             continue;
         const std::optional<QList<QByteArray>> fields = splitFields(line);

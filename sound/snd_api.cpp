@@ -5,18 +5,11 @@
 #include "platform/base/blocking_wait.h"
 #include "platform/base/data_path.h"
 #include "platform/media/media.h"
+#include "platform/base/program_name.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
-
-QString executableBaseName()
-{
-    if (!QCoreApplication::instance())
-        return QStringLiteral("905");
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-}
 
 /// The path to open: the name itself when it is a file, else a file of its folder whose name
 /// differs only in letter case (a name typed on a system that ignores case); empty when neither.
@@ -48,7 +41,7 @@ namespace mdlSndAPI {
 
 QString Alias(const QString& channel)
 {
-    return executableBaseName() + channel;
+    return programName() + channel;
 }
 
 void PlaySnd(MediaPlayer& media, const QString& file, const QString& channel, int16_t wait, int16_t pause)

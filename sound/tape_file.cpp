@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The announcement file reader. It works on the bytes: in code page 932 no trail byte is a
-// comma, a double quote, CR or LF, so those split the line safely before the text is decoded.
+// The announcement file reader.
 #include "sound/tape_file.h"
 
 #include "platform/base/text.h"
+#include "sound/csv_line.h"
 
 #include <QIODevice>
 
@@ -13,23 +13,9 @@ namespace TapeFile {
 
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-QByteArrayView trimmed(QByteArrayView v)
-{
-    while (!v.isEmpty() && isBlank(v.front()))
-        v = v.sliced(1);
-    while (!v.isEmpty() && isBlank(v.back()))
-        v.chop(1);
-    return v;
-}
-
 Error parseFlag(QByteArrayView field, int16_t& out)
 {
-    field = trimmed(field);
+    field = CsvLine::trimmed(field);
     bool negative = false;
     if (!field.isEmpty() && (field.front() == '+' || field.front() == '-')) {
         negative = field.front() == '-';
@@ -59,50 +45,19 @@ Error parseFlag(QByteArrayView field, int16_t& out)
 Error parseLine(QByteArrayView line, TapeEntry& entry)
 {
     qsizetype pos = 0;
-    while (pos < line.size() && isBlank(line[pos]))
-        ++pos;
-
-    // The words are decoded from the line itself; only a quoted text with doubled quotes is copied.
     QByteArrayView text;
     QByteArray unquoted;
-    if (pos < line.size() && line[pos] == '"') {
-        ++pos;
-        const qsizetype begin = pos;
-        bool closed = false;
-        bool doubled = false;
-        while (pos < line.size()) {
-            const char c = line[pos++];
-            if (c != '"')
-                continue;
-            if (pos < line.size() && line[pos] == '"') {
-                doubled = true;
-                ++pos;
-                continue;
-            }
-            closed = true;
-            break;
-        }
-        if (!closed)
-            return Error::UnbalancedQuote;
-        text = line.sliced(begin, pos - 1 - begin);
-        if (doubled) {
-            unquoted = text.toByteArray().replace("\"\"", "\"");
-            text = unquoted;
-        }
-        while (pos < line.size() && isBlank(line[pos]))
-            ++pos;
-        if (pos == line.size())
-            return Error::MissingField;
-        if (line[pos] != ',')
-            return Error::TextAfterQuote;
-        ++pos;
-    } else {
-        const qsizetype comma = line.indexOf(',', pos);
-        if (comma < 0)
-            return Error::MissingField;
-        text = trimmed(line.sliced(pos, comma - pos));
-        pos = comma + 1;
+    switch (CsvLine::readField(line, pos, text, unquoted)) {
+    case CsvLine::FieldError::UnbalancedQuote:
+        return Error::UnbalancedQuote;
+    case CsvLine::FieldError::TextAfterQuote:
+        return Error::TextAfterQuote;
+    case CsvLine::FieldError::None:
+        break;
     }
+    if (pos == line.size())
+        return Error::MissingField;
+    ++pos; // the comma
 
     const QByteArrayView rest = line.sliced(pos);
     const qsizetype comma = rest.indexOf(',');
@@ -138,18 +93,10 @@ Result parse(QByteArrayView bytes)
     int lineNumber = 0;
     qsizetype start = 0;
     while (start < bytes.size()) {
-        qsizetype end = start;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        const QByteArrayView line = bytes.sliced(start, end - start);
-        start = end;
-        if (start < bytes.size() && bytes[start] == '\r')
-            ++start;
-        if (start < bytes.size() && bytes[start] == '\n')
-            ++start; // LF alone, or the LF of CR LF
+        const QByteArrayView line = CsvLine::nextLine(bytes, start);
         ++lineNumber;
 
-        if (trimmed(line).isEmpty())
+        if (CsvLine::trimmed(line).isEmpty())
             continue;
         TapeEntry entry;
         if (const Error e = parseLine(line, entry); e != Error::None) {

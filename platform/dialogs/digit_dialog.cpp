@@ -2,6 +2,7 @@
 // Call_dlg100 and the digit settings dialog.
 #include "platform/dialogs/digit_dialog.h"
 
+#include "platform/dialogs/dialog_seam.h"
 #include "platform/dialogs/dialog_entries.h"
 
 #include <QButtonGroup>
@@ -116,23 +117,22 @@ QRadioButton* DigitDialog::zeroModeButton(int mode) const
 namespace DigitDialogSeam {
 namespace {
 
-QList<Answer>& queue()
+DialogSeam::AnswerQueue<Answer>& queue()
 {
-    static QList<Answer> answers;
-    return answers;
+    return DialogSeam::state<DialogSeam::AnswerQueue<Answer>>();
 }
 
 } // namespace
 
 void setNextAnswer(Answer answer)
 {
-    queue().append(std::move(answer));
+    queue().push(std::move(answer));
 }
 
 void setNextDriver(Driver driver)
 {
-    queue().append([driver = std::move(driver)](QWidget* owner, int16_t keta, int16_t& zeroMode, int16_t& shift,
-                                                int16_t& fillZero) -> int32_t {
+    queue().push([driver = std::move(driver)](QWidget* owner, int16_t keta, int16_t& zeroMode, int16_t& shift,
+                                              int16_t& fillZero) -> int32_t {
         DigitDialog dialog(keta, zeroMode, shift, fillZero, owner);
         if (driver)
             driver(dialog);
@@ -147,22 +147,20 @@ void setNextDriver(Driver driver)
 
 int pending()
 {
-    return static_cast<int>(queue().size());
+    return queue().size();
 }
 
 void clear()
 {
-    queue().clear();
+    queue() = {};
 }
 
 } // namespace DigitDialogSeam
 
 int32_t Call_dlg100(QWidget* owner, int16_t keta, int16_t& zeroMode, int16_t& shift, int16_t& fillZero)
 {
-    if (!DigitDialogSeam::queue().isEmpty()) {
-        const DigitDialogSeam::Answer answer = DigitDialogSeam::queue().takeFirst();
-        return answer ? answer(owner, keta, zeroMode, shift, fillZero) : 0;
-    }
+    if (const std::optional<DigitDialogSeam::Answer> answer = DigitDialogSeam::queue().take())
+        return *answer ? (*answer)(owner, keta, zeroMode, shift, fillZero) : 0;
     // On the heap and watched: closing the owner's window during the dialog's loop deletes the dialog.
     QPointer<DigitDialog> dialog = new DigitDialog(keta, zeroMode, shift, fillZero, owner);
     const int code = dialog->exec();

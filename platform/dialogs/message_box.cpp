@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/dialogs/message_box.h"
 
+#include "platform/dialogs/dialog_seam.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMessageBox>
@@ -12,17 +14,11 @@
 namespace MsgBox {
 namespace {
 
-struct TestState
-{
-    bool active = false;
-    QList<Answer> answers;
-    QList<Request> shown;
-};
+using TestState = DialogSeam::Recorder<DialogSeam::AnswerQueue<Answer>, Request>;
 
 TestState& testState()
 {
-    static TestState state;
-    return state;
+    return DialogSeam::state<TestState>();
 }
 
 Answer firstButton(Buttons buttons)
@@ -160,8 +156,8 @@ Answer show(const Request& request)
 {
     TestState& state = testState();
     if (state.active) {
-        state.shown.append(request);
-        return state.answers.isEmpty() ? firstButton(request.buttons) : state.answers.takeFirst();
+        state.requests.append(request);
+        return state.answers.take().value_or(firstButton(request.buttons));
     }
     QMessageBox box(toQt(request.icon), request.caption.isEmpty() ? defaultCaption() : request.caption, QString(),
                     toQt(request.buttons), request.owner);
@@ -191,19 +187,17 @@ void plain(QWidget* owner, const QString& text)
 
 void setNextAnswer(Answer answer)
 {
-    testState().active = true;
-    testState().answers.append(answer);
+    testState().queue().push(answer);
 }
 
 void beginTestMode()
 {
-    testState() = TestState{};
-    testState().active = true;
+    testState().begin();
 }
 
 void endTestMode()
 {
-    testState() = TestState{};
+    testState().end();
 }
 
 bool inTestMode()
@@ -213,12 +207,12 @@ bool inTestMode()
 
 const QList<Request>& shown()
 {
-    return testState().shown;
+    return testState().requests;
 }
 
 void clearShown()
 {
-    testState().shown.clear();
+    testState().requests.clear();
 }
 
 } // namespace MsgBox

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The one seam through which every message box of the system is shown. Tests give the next answers
-// and read what was asked; otherwise a real modal box is shown.
+// The one seam through which every message box of the system is shown. In test mode the boxes are
+// answered from a queue and recorded (DialogSeam::Guard drops both); otherwise a real modal box is
+// shown.
 #pragma once
 
 #include <QList>
@@ -25,7 +26,8 @@ struct Request
     Buttons buttons = Buttons::Ok;
 };
 
-/// Shows the box (or hands it to the test handler) and returns the button pressed.
+/// Shows the box (in test mode: records it and takes the next queued answer) and returns the button
+/// pressed.
 Answer show(const Request& request);
 
 /// A plain box with an OK button only, no icon and the default caption.
@@ -41,8 +43,8 @@ QString breakAtPhrases(const QString& text, const std::function<bool(QStringView
 
 // --- test seam ---------------------------------------------------------------------------------
 
-/// Queues the answer of the next box; while answers are queued (or a handler is set) no real box is
-/// shown. With nothing queued a test box answers the first button of its set.
+/// Queues the answer of the next box and starts test mode, in which no real box is shown. With
+/// nothing queued a test box answers the first button of its set.
 void setNextAnswer(Answer answer);
 
 /// Starts recording: every later box is answered from the queue and kept in shown().

@@ -2,6 +2,7 @@
 // The four pickers of the support library, built on Qt's dialogs.
 #include "platform/dialogs/pickers.h"
 
+#include "platform/dialogs/dialog_seam.h"
 #include "platform/gui/ole_color.h"
 
 #include <QCalendarWidget>
@@ -22,20 +23,19 @@ struct ColorAnswer
     std::optional<CustomColors> customColors;
 };
 
-struct TestState
+struct Answers
 {
-    bool active = false;
-    QList<ColorAnswer> colors;
-    QStringList files;
-    QStringList folders;
-    QList<std::optional<QDate>> dates;
-    QList<Request> requests;
+    DialogSeam::AnswerQueue<ColorAnswer> colors;
+    DialogSeam::AnswerQueue<QString> files;
+    DialogSeam::AnswerQueue<QString> folders;
+    DialogSeam::AnswerQueue<std::optional<QDate>> dates;
 };
+
+using TestState = DialogSeam::Recorder<Answers, Request>;
 
 TestState& testState()
 {
-    static TestState state;
-    return state;
+    return DialogSeam::state<TestState>();
 }
 
 void record(const Request& request)
@@ -142,37 +142,32 @@ QDate DatePickerDialog::selectedDate() const
 
 void setNextColor(std::optional<int32_t> color, std::optional<CustomColors> customColors)
 {
-    testState().active = true;
-    testState().colors.append(ColorAnswer{color, customColors});
+    testState().queue().colors.push(ColorAnswer{color, customColors});
 }
 
 void setNextFileName(const QString& path)
 {
-    testState().active = true;
-    testState().files.append(path);
+    testState().queue().files.push(path);
 }
 
 void setNextFolder(const QString& folder)
 {
-    testState().active = true;
-    testState().folders.append(folder);
+    testState().queue().folders.push(folder);
 }
 
 void setNextDate(std::optional<QDate> date)
 {
-    testState().active = true;
-    testState().dates.append(date);
+    testState().queue().dates.push(date);
 }
 
 void beginTestMode()
 {
-    testState() = TestState{};
-    testState().active = true;
+    testState().begin();
 }
 
 void endTestMode()
 {
-    testState() = TestState{};
+    testState().end();
 }
 
 bool inTestMode()
@@ -203,7 +198,7 @@ int32_t Kx3ChooseColor(QWidget* owner, int32_t& color, CustomColors& customColor
         request.color = color;
         request.customColors = customColors;
         record(request);
-        const ColorAnswer answer = state.colors.isEmpty() ? ColorAnswer{} : state.colors.takeFirst();
+        const ColorAnswer answer = state.answers.colors.take().value_or(ColorAnswer{});
         if (answer.customColors)
             customColors = *answer.customColors;
         if (!answer.color)
@@ -244,7 +239,7 @@ QString Kx3FileDlg(QWidget* owner, int32_t flags, const QString& filter, const Q
         request.initialFile = initialFile;
         request.flags = flags;
         record(request);
-        return state.files.isEmpty() ? QString() : state.files.takeFirst();
+        return state.answers.files.take().value_or(QString());
     }
 
     QFileDialog dialog(owner, title);
@@ -271,7 +266,7 @@ QString Kx3FolderDlg(QWidget* owner, const QString& prompt)
         request.owner = owner;
         request.title = prompt;
         record(request);
-        return state.folders.isEmpty() ? QString() : state.folders.takeFirst();
+        return state.answers.folders.take().value_or(QString());
     }
 
     QFileDialog dialog(owner, prompt);
@@ -294,8 +289,7 @@ int32_t Call_dlg111(QWidget* owner, DateRecord& date)
         request.kind = Kind::Date;
         request.owner = owner;
         record(request);
-        if (!state.dates.isEmpty())
-            answer = state.dates.takeFirst();
+        answer = state.answers.dates.take().value_or(std::nullopt);
     } else {
         DatePickerDialog dialog(owner, recordDate(date));
         if (dialog.exec() == QDialog::Accepted)

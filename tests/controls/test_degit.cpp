@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Q_Degit: setters, formatting, the rendered cells, the settings dialog round trip and stored settings.
 #include "controls/degit.h"
+#include "platform/dialogs/dialog_seam.h"
 #include "platform/dialogs/digit_dialog.h"
 
 #include <QPushButton>
@@ -74,7 +75,7 @@ class DegitTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { DigitDialogSeam::clear(); }
+    void cleanup() { DialogSeam::resetAll(); }
 
     void newInstance_hasDefaultsAndShowsOnlyItsBackColour()
     {

@@ -84,19 +84,20 @@ class FakePanel : public PanelPort
 {
 public:
     explicit FakePanel(CallLog& log) : m_log(log) {}
-    QString List2(int i) const override { return list2.value(i); }
-    QString List3(int i) const override { return list3.value(i); }
-    QString Label2(int i) const override { return label2.value(i); }
-    bool Check2() const override { return lateNight; }
-    int Combo1() const override { return company; }
+    QString routeListDigit(int i) const override { return list2.value(i); }
+    QString sectionListDigit(int i) const override { return list3.value(i); }
+    QString keypadRoute() const override { return label2.value(0); }
+    QString keypadSection() const override { return label2.value(2); }
+    bool lateNightFares() const override { return lateNight; }
+    int ticketCompany() const override { return company; }
     void setControlEnabled(PanelControl control, bool enabled) override
     {
         enabledState[control] = enabled;
         m_log.add(QStringLiteral("Enable(%1,%2)").arg(static_cast<int>(control)).arg(enabled ? 1 : 0));
     }
-    void clearSeirikenPrev() override { m_log.add(QStringLiteral("ClearPreview")); }
-    QPaintDevice* seirikenPrevSurface() override { return nullptr; }
-    void refreshSeirikenPrev() override { m_log.add(QStringLiteral("RefreshPreview")); }
+    void clearTicketPreview() override { m_log.add(QStringLiteral("ClearPreview")); }
+    QPaintDevice* ticketPreviewSurface() override { return nullptr; }
+    void refreshTicketPreview() override { m_log.add(QStringLiteral("RefreshPreview")); }
     /// Through the real seam, so tests read the boxes from MsgBox::shown().
     void showMessage(const QString& text) override { MsgBox::plain(nullptr, text); }
 
@@ -124,18 +125,24 @@ private:
 class FakeOptions : public OptionsPort
 {
 public:
-    QString Text2(int i) const override { return text2.value(i); }
-    QString txtSelectSound(int i) const override { return sounds.value(i); }
-    bool Option4(int i) const override { return dateChoice == i; }
-    QString Label10() const override { return fixedDate; }
-    int Check3(int i) const override { return check3.value(i, 0); }
-    int Combo4(int i) const override { return combo4.value(i, 0); }
-    int Combo1() const override { return stepColumn; }
-    int Combo6() const override { return tsugiwa; }
-    bool Option2(int i) const override { return i == (oneSteppingSound ? 0 : 1); }
-    bool Option6(int i) const override { return i == (synchronousStep ? 0 : 1); }
-    int chkUseSeiriPrev() const override { return usePreview ? 1 : 0; }
-    QString txtSeiriPlgDir() const override { return pluginPath; }
+    QString fareFolder() const override { return text2.value(0); }
+    QString announcementFolder() const override { return text2.value(1); }
+    QString routeSettingSound() const override { return sounds.value(0); }
+    QString resetSound() const override { return sounds.value(1); }
+    QString stepSound() const override { return sounds.value(7); }
+    QString stepSoundForValue(int value) const override { return sounds.value(7 + value); }
+    bool stepSoundAlways() const override { return oneSteppingSound; }
+    int stepSoundColumn() const override { return stepColumn; }
+    bool stepSoundWaits() const override { return synchronousStep; }
+    bool ticketDateIs(TicketDateChoice choice) const override { return dateChoice == static_cast<int>(choice); }
+    QString fixedTicketDate() const override { return fixedDate; }
+    bool infoNumberShown(InfoNumber number) const override { return check3.value(static_cast<int>(number), 0) == 1; }
+    int infoNumberCell(InfoNumber number) const override { return combo4.value(static_cast<int>(number), 0); }
+    int infoFareColumn() const override { return combo4.value(4, 0); }
+    bool stopPositionFromZero() const override { return check3.value(4, 0) == 1; }
+    int leadInMode() const override { return tsugiwa; }
+    bool ticketPreviewUsed() const override { return usePreview; }
+    QString ticketPluginPath() const override { return pluginPath; }
 
     QMap<int, QString> text2, sounds;
     int dateChoice = 0;

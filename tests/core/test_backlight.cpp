@@ -5,6 +5,7 @@
 #include "core/backlight.h"
 #include "core/main_window.h"
 #include "core/panel_artwork.h"
+#include "platform/dialogs/dialog_seam.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/base/runtime_error.h"
 #include "settings/set_prop.h"
@@ -80,7 +81,6 @@ struct Fixture
         form.setPicture(form.imgRes(0).picture());
         options.command5 = {0x0000FF, 0x00FF00, 0xFF0000};
     }
-    ~Fixture() { MsgBox::endTestMode(); }
 
     QString write(const QString& name, const QByteArray& bytes) const
     {
@@ -105,6 +105,7 @@ struct Fixture
         return true;
     }
 
+    const DialogSeam::Guard seams; // first made, last gone: the members end in test mode too
     QTemporaryDir dir;
     Form1 form;
     FakeDisplayOptions options;

@@ -10,8 +10,10 @@
 #include "core/operator_panel.h"
 #include "core/panel_controls.h"
 #include "platform/base/blocking_wait.h"
+#include "platform/dialogs/dialog_seam.h"
 #include "platform/media/media.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/base/program_name.h"
 #include "platform/media/speech.h"
 #include "platform/dialogs/version_dialog.h"
 #include "settings/options.h"
@@ -97,7 +99,7 @@ private:
 
 QString alias(const QString& channel)
 {
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + channel;
+    return programName() + channel;
 }
 
 /// Runs `inspect` once the next modal dialog is up, then lets `close` end it.
@@ -125,13 +127,12 @@ struct App
         writeFile(QStringLiteral("12.hy3"), hy3Image(numberedRecords(7)));
         for (const QString& name : {QStringLiteral("route.wav"), QStringLiteral("reset.wav")})
             writeFile(name, QByteArray("RIFF"));
-        windows.option().Text2(0)->setText(dir.path());
-        windows.option().txtSelectSound(0)->setText(dir.filePath(QStringLiteral("route.wav")));
-        windows.option().txtSelectSound(1)->setText(dir.filePath(QStringLiteral("reset.wav")));
+        windows.option().Text2(0).setText(dir.path());
+        windows.option().txtSelectSound(0).setText(dir.filePath(QStringLiteral("route.wav")));
+        windows.option().txtSelectSound(1).setText(dir.filePath(QStringLiteral("reset.wav")));
         startupLog = media.log;
         media.log.clear();
     }
-    ~App() { MsgBox::endTestMode(); }
 
     void writeFile(const QString& name, const QByteArray& bytes) const
     {
@@ -156,6 +157,7 @@ struct App
         QTest::mouseClick(&ctl().Command1(1), Qt::LeftButton);
     }
 
+    const DialogSeam::Guard seams; // first made, last gone: the members end in test mode too
     QTemporaryDir dir;
     FakeMedia media;
     FakeSettings settings;
@@ -189,7 +191,7 @@ private Q_SLOTS:
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(app.ctl().frameGeometry().bottomRight(), screen.bottomRight());
         QCOMPARE(app.ctl().windowTitle(), QStringLiteral("集中操作盤"));
-        QCOMPARE(app.form().windowTitle(), QStringLiteral("カリオ - 型番:") + frmCtl::modelName());
+        QCOMPARE(app.form().windowTitle(), QStringLiteral("カリオ - 型番:") + programName());
         QCOMPARE(app.ctl().size(), QSize(353, 173));
         QVERIFY(!app.windows.option().isVisible());
         QVERIFY(app.form().isVisible() && app.ctl().isVisible());
@@ -344,6 +346,28 @@ private Q_SLOTS:
         QCOMPARE(int(chimei.ScrollStartWait()), app.ctl().HScroll1(1).value());
     }
 
+    void frames_standAtTheirDesignedPlaces_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        // Twips ÷ 15 to the nearest pixel: the entry frames start 60 twips above the window's top.
+        QTest::newRow("Frame1(0)") << QStringLiteral("Frame1(0)") << QRect(2, -4, 133, 175);
+        QTest::newRow("Frame1(1)") << QStringLiteral("Frame1(1)") << QRect(2, -4, 133, 175);
+        QTest::newRow("grpQ_Tape") << QStringLiteral("grpQ_Tape(0)") << QRect(139, 84, 86, 85);
+        QTest::newRow("Frame2") << QStringLiteral("Frame2(0)") << QRect(231, 4, 113, 48);
+        QTest::newRow("Frame6") << QStringLiteral("Frame6(0)") << QRect(230, 52, 115, 94);
+    }
+
+    void frames_standAtTheirDesignedPlaces()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        frmCtl ctl;
+        const auto* frame = ctl.findChild<PanelFrame*>(name, Qt::FindDirectChildrenOnly);
+        QVERIFY(frame);
+        QCOMPARE(frame->geometry(), place);
+    }
+
     void frameDoubleClick_switchesTheEntry()
     {
         App app;
@@ -362,7 +386,7 @@ private Q_SLOTS:
     {
         const QStringList lines = frmCtl::versionText(2031).split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 6); // five lines, each ended by CR LF
-        QCOMPARE(lines[0], QStringLiteral("機種：") + frmCtl::modelName());
+        QCOMPARE(lines[0], QStringLiteral("機種：") + programName());
         QVERIFY(lines[1].startsWith(QStringLiteral("バージョン：")));
         QVERIFY(lines[1].endsWith(QStringLiteral("  ServiceRelease 1")));
         QVERIFY(QRegularExpression(QStringLiteral("^バージョン：\\d+\\.\\d+\\.\\d+  ServiceRelease 1$"))
@@ -386,7 +410,7 @@ private Q_SLOTS:
         QTest::mouseClick(&app.ctl().Command8(), Qt::LeftButton);
         QVERIFY(!formEnabled);
         QVERIFY(app.form().isEnabled());
-        QVERIFY(shown.startsWith(QStringLiteral("機種：") + frmCtl::modelName() + u'\n'));
+        QVERIFY(shown.startsWith(QStringLiteral("機種：") + programName() + u'\n'));
         QVERIFY(shown.endsWith(QString::number(QDate::currentDate().year())));
     }
 
@@ -405,7 +429,7 @@ private Q_SLOTS:
         whenModal([&](QWidget* modal) {
             bothDisabled = !app.form().isEnabled() && !app.ctl().isEnabled();
             shownModal = modal;
-            app.windows.option().Command4()->click();
+            app.windows.option().Command4().click();
         });
         QTest::mouseClick(&app.ctl().Command4(), Qt::LeftButton);
         QCOMPARE(shownModal, static_cast<QWidget*>(&app.windows.option()));
@@ -422,8 +446,8 @@ private Q_SLOTS:
     {
         App app;
         app.setRoute12();
-        app.windows.option().Command9(0)->setBackColor(0x202020);
-        whenModal([&](QWidget*) { app.windows.option().Command4()->click(); });
+        app.windows.option().Command9(0).setBackColor(0x202020);
+        whenModal([&](QWidget*) { app.windows.option().Command4().click(); });
         app.ctl().Command4_Click();
         ChimeiCtl_DX& chimei = app.form().ChimeiCtl();
         QCOMPARE(chimei.BackColor(), 0x202020);
@@ -436,15 +460,15 @@ private Q_SLOTS:
         app.setRoute12();
         frmOption& option = app.windows.option();
         // Read at the moment of use: the stop's position in cell 18, from the next step on.
-        option.Check3(0)->setValue(1);
-        option.Combo4(0)->setListIndex(17);
+        option.Check3(0).setValue(1);
+        option.Combo4(0).setListIndex(17);
         // Pushed by SetProp: the digits' lit colour.
-        option.Command8(2)->setBackColor(0x0000FF);
+        option.Command8(2).setBackColor(0x0000FF);
         QTest::mouseClick(&app.ctl().Command2(1), Qt::LeftButton);
         QCOMPARE(app.form().Degit(18).Value().toInt(), 2);
         QCOMPARE(app.form().Degit(1).DegitForeColor(), 0x72D2F8);
 
-        whenModal([&](QWidget*) { option.Command4()->click(); });
+        whenModal([&](QWidget*) { option.Command4().click(); });
         app.ctl().Command4_Click();
         for (int i = 1; i <= 18; ++i)
             QCOMPARE(app.form().Degit(i).DegitForeColor(), 0x0000FF);
@@ -455,10 +479,10 @@ private Q_SLOTS:
         App app;
         frmOption& option = app.windows.option();
         app.writeFile(QStringLiteral("panel.bmp"), QByteArray("not a picture"));
-        option.Option3(1)->setValue(true);
-        option.Option3(6)->setValue(true);
-        option.txtSelectPanel(0)->setText(app.dir.filePath(QStringLiteral("panel.bmp")));
-        whenModal([&](QWidget*) { option.Command4()->click(); });
+        option.Option3(1).setValue(true);
+        option.Option3(6).setValue(true);
+        option.txtSelectPanel(0).setText(app.dir.filePath(QStringLiteral("panel.bmp")));
+        whenModal([&](QWidget*) { option.Command4().click(); });
         app.ctl().Command4_Click();
         QCOMPARE(MsgBox::shown().size(), 1);
         QVERIFY(MsgBox::shown().front().text.contains(QStringLiteral("481")));
@@ -673,8 +697,8 @@ private Q_SLOTS:
         App app;
         app.setRoute12();
         app.writeFile(QStringLiteral("step.wav"), QByteArray("RIFF"));
-        app.windows.option().txtSelectSound(7)->setText(app.dir.filePath(QStringLiteral("step.wav")));
-        app.windows.option().Option6(0)->setValue(true);
+        app.windows.option().txtSelectSound(7).setText(app.dir.filePath(QStringLiteral("step.wav")));
+        app.windows.option().Option6(0).setValue(true);
         app.media.waitMs = 300;
         bool askedDuringSound = true;
         QTimer::singleShot(30, &app.ctl(), [&] {
@@ -707,6 +731,7 @@ private Q_SLOTS:
             QVERIFY(app.ended);
         }
         QVERIFY(QFileInfo::exists(path));
+        const DialogSeam::Guard seams;
         MsgBox::beginTestMode();
         FakeMedia media;
         AppWindows windows(media, [] { return std::unique_ptr<SpeechEngine>(std::make_unique<NullSpeechEngine>()); });
@@ -723,7 +748,6 @@ private Q_SLOTS:
         QCOMPARE(ctl.HScroll1(0).value(), 150);
         QCOMPARE(int(windows.form1().ChimeiCtl().Speed()), 150);
         QVERIFY(MsgBox::shown().isEmpty()); // the file was read without a failure
-        MsgBox::endTestMode();
     }
 
     void stepping_walksThroughTheRoute()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/display_cycle.h"
 #include "core/route_setting.h"
+#include "platform/dialogs/dialog_seam.h"
 #include "platform/dialogs/message_box.h"
 #include "tests/core/fake_ports.h"
 #include "tests/core/hy3_image.h"
@@ -37,7 +38,6 @@ struct Fixture
         world.options.text2[1] = QStringLiteral("/tapes");
         world.options.sounds[0] = QStringLiteral("/snd/reset.wav");
     }
-    ~Fixture() { MsgBox::endTestMode(); }
 
     void writeFile(const QString& name, const QByteArray& bytes) const
     {
@@ -68,6 +68,7 @@ struct Fixture
         return texts;
     }
 
+    const DialogSeam::Guard seams; // first made, last gone: the members end in test mode too
     QTemporaryDir dir;
     FakeWorld world;
     HookedTape tape{world.log};

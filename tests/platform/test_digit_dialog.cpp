@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The digit settings dialog and Call_dlg100: ranges, the four zero modes, OK and cancel, the seam.
+#include "platform/dialogs/dialog_seam.h"
 #include "platform/dialogs/digit_dialog.h"
 #include "platform/dialogs/dialog_entries.h"
 
@@ -17,7 +18,7 @@ class DigitDialogTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { DigitDialogSeam::clear(); }
+    void cleanup() { DialogSeam::resetAll(); }
 
     void ranges_followTheDigitCount_data()
     {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The pickers: filter parsing, colour and date records, the test seam, and the real dialogs driven
 // from inside their own modal loops.
+#include "platform/dialogs/dialog_seam.h"
 #include "platform/gui/ole_color.h"
 #include "platform/dialogs/pickers.h"
 
@@ -48,7 +49,7 @@ class TestPickers : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { Pickers::endTestMode(); }
+    void cleanup() { DialogSeam::resetAll(); }
 
     void parseFilter_data();
     void parseFilter();

@@ -5,6 +5,7 @@
 
 #include "controls/chimei.h"
 #include "controls/degit.h"
+#include "platform/base/twips.h"
 #include "settings/ini_io.h"
 #include "settings/options.h"
 
@@ -16,7 +17,6 @@
 #include <QStringList>
 
 #include <array>
-#include <cmath>
 #include <memory>
 
 namespace IniTest {
@@ -46,10 +46,11 @@ struct Windows
             t.Degit[i] = degit[i].get();
         t.TimeDegit = {clock[0].get(), clock[1].get()};
         t.ChimeiCtl = &chimei;
-        t.GetFormInfo = [this] { return SettingsFile::FormInfo{form.pos().x() * 15, form.pos().y() * 15}; };
+        t.GetFormInfo = [this] {
+            return SettingsFile::FormInfo{Twips::fromPixels(form.pos().x()), Twips::fromPixels(form.pos().y())};
+        };
         t.SetFormInfo = [this](const SettingsFile::FormInfo& place) {
-            form.move(static_cast<int>(std::nearbyint(place.FormLeft / 15.0)),
-                      static_cast<int>(std::nearbyint(place.FormTop / 15.0)));
+            form.move(Twips::toPixels(place.FormLeft), Twips::toPixels(place.FormTop));
             log << QStringLiteral("form");
         };
         t.frmCtl = &panel;
@@ -65,8 +66,8 @@ struct Windows
         t.Option4_Click = [this](int16_t state) {
             log << QStringLiteral("backlight %1 picture=%2 digits=%3")
                        .arg(state)
-                       .arg(option.txtSelectPanel(2)->text())
-                       .arg(option.Command8(0)->BackColor(), 6, 16, QLatin1Char('0'));
+                       .arg(option.txtSelectPanel(2).text())
+                       .arg(option.Command8(0).BackColor(), 6, 16, QLatin1Char('0'));
         };
         t.SetPlgin = [this](const QString& path) {
             log << QStringLiteral("plug-in ") + path;

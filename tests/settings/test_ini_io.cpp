@@ -6,6 +6,7 @@
 
 #include "controls/chimei.h"
 #include "controls/degit.h"
+#include "platform/dialogs/dialog_seam.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/base/safe_file.h"
 #include "settings/options.h"
@@ -43,49 +44,49 @@ namespace {
 void customise(Windows& w)
 {
     frmOption& o = w.option;
-    o.Text2(0)->setText(QStringLiteral("C:\\運賃表"));
-    o.Text2(1)->setText(QStringLiteral("/home/運転士/放送"));
-    o.Check1()->setValue(0);
-    o.Command5(0)->setBackColor(0x010203);
-    o.Command5(1)->setBackColor(0x040506);
-    o.Command5(2)->setBackColor(0x070809);
-    o.Combo2()->setListIndex(11);
-    o.Check2()->setValue(1);
-    o.Option3(1)->setValue(true);
-    o.Option3(6)->setValue(true);
-    o.Option3(2)->setValue(true);
-    o.Option3(5)->setValue(true);
+    o.Text2(0).setText(QStringLiteral("C:\\運賃表"));
+    o.Text2(1).setText(QStringLiteral("/home/運転士/放送"));
+    o.Check1().setValue(0);
+    o.Command5(0).setBackColor(0x010203);
+    o.Command5(1).setBackColor(0x040506);
+    o.Command5(2).setBackColor(0x070809);
+    o.Combo2().setListIndex(11);
+    o.Check2().setValue(1);
+    o.Option3(1).setValue(true);
+    o.Option3(6).setValue(true);
+    o.Option3(2).setValue(true);
+    o.Option3(5).setValue(true);
     for (int i = 0; i < 3; ++i)
-        o.txtSelectPanel(i)->setText(QStringLiteral("/pictures/パネル%1.gif").arg(i));
-    o.Command8(0)->setBackColor(0x111111);
-    o.Command8(1)->setBackColor(0x222222);
-    o.Command8(2)->setBackColor(0x333333);
+        o.txtSelectPanel(i).setText(QStringLiteral("/pictures/パネル%1.gif").arg(i));
+    o.Command8(0).setBackColor(0x111111);
+    o.Command8(1).setBackColor(0x222222);
+    o.Command8(2).setBackColor(0x333333);
     for (int i = 0; i < 5; ++i)
-        o.Check3(i)->setValue(1);
-    o.Combo4(0)->setListIndex(17);
-    o.Combo4(1)->setListIndex(3);
-    o.Combo4(2)->setListIndex(4);
-    o.Combo4(3)->setListIndex(5);
-    o.Combo4(4)->setListIndex(149);
-    o.Command9(0)->setBackColor(0x444444);
-    o.Command9(1)->setBackColor(0x555555);
-    o.Command9(2)->setBackColor(0x666666);
-    o.Combo3()->setListIndex(4);
-    o.Check4()->setValue(1);
-    o.Combo6()->setListIndex(2);
-    o.Combo5()->setListIndex(3);
-    o.Check5()->setValue(1);
+        o.Check3(i).setValue(1);
+    o.Combo4(0).setListIndex(17);
+    o.Combo4(1).setListIndex(3);
+    o.Combo4(2).setListIndex(4);
+    o.Combo4(3).setListIndex(5);
+    o.Combo4(4).setListIndex(149);
+    o.Command9(0).setBackColor(0x444444);
+    o.Command9(1).setBackColor(0x555555);
+    o.Command9(2).setBackColor(0x666666);
+    o.Combo3().setListIndex(4);
+    o.Check4().setValue(1);
+    o.Combo6().setListIndex(2);
+    o.Combo5().setListIndex(3);
+    o.Check5().setValue(1);
     for (int i : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10})
-        o.txtSelectSound(i)->setText(QStringLiteral("/sounds/音%1.wav").arg(i));
-    o.Option6(0)->setValue(true);
-    o.Option2(1)->setValue(true);
-    o.Combo1()->setListIndex(99);
-    o.Option7(1)->setValue(true);
-    o.Option2(3)->setValue(true);
-    o.chkUseSeiriPrev()->setValue(1);
-    o.txtSeiriPlgDir()->setText(QStringLiteral("/plugins/整理券.4SP"));
-    o.Option4(2)->setValue(true);
-    o.Label10()->setText(QStringLiteral("2010/12/31"));
+        o.txtSelectSound(i).setText(QStringLiteral("/sounds/音%1.wav").arg(i));
+    o.Option6(0).setValue(true);
+    o.Option2(1).setValue(true);
+    o.Combo1().setListIndex(99);
+    o.Option7(1).setValue(true);
+    o.Option2(3).setValue(true);
+    o.chkUseSeiriPrev().setValue(1);
+    o.txtSeiriPlgDir().setText(QStringLiteral("/plugins/整理券.4SP"));
+    o.Option4(2).setValue(true);
+    o.Label10().setText(QStringLiteral("2010/12/31"));
     CustomColors colors{};
     for (int i = 0; i < 17; ++i)
         colors[static_cast<size_t>(i)] = 0x100000 + i;
@@ -170,7 +171,7 @@ private Q_SLOTS:
         MsgBox::beginTestMode();
         MsgBox::clearShown();
     }
-    void cleanup() { MsgBox::endTestMode(); }
+    void cleanup() { DialogSeam::resetAll(); }
 
     void saveThenLoad_restoresEveryValue()
     {
@@ -185,13 +186,13 @@ private Q_SLOTS:
         QCOMPARE(shownText(), QString());
         QCOMPARE(SettingsFile::serialize(b.gathered()), bytes);
         // What the handlers made of the restored values.
-        QVERIFY(!OptionControls::ownEnabled(b.option.Frame3()));
-        QVERIFY(OptionControls::ownEnabled(b.option.Frame6(0)));
+        QVERIFY(!OptionControls::ownEnabled(&b.option.Frame3()));
+        QVERIFY(OptionControls::ownEnabled(&b.option.Frame6(0)));
         for (int i = 0; i < 5; ++i)
-            QVERIFY(OptionControls::ownEnabled(b.option.Combo4(i)));
-        QVERIFY(OptionControls::ownEnabled(b.option.Check3(4)));
-        QVERIFY(OptionControls::ownEnabled(b.option.Frame10()));
-        QCOMPARE(b.option.Q_Degit1()->BackColor(), 0x111111);
+            QVERIFY(OptionControls::ownEnabled(&b.option.Combo4(i)));
+        QVERIFY(OptionControls::ownEnabled(&b.option.Check3(4)));
+        QVERIFY(OptionControls::ownEnabled(&b.option.Frame10()));
+        QCOMPARE(b.option.Q_Degit1().BackColor(), 0x111111);
         QCOMPARE(b.degit[7]->BackColor(), 0x111111);
         QCOMPARE(b.degit[7]->Value(), QVariant(QStringLiteral(" ")));
         QCOMPARE(b.clock[1]->DegitForeColor(), 0x333333);
@@ -259,13 +260,13 @@ private Q_SLOTS:
         const QByteArray bytes = readFile(path());
         QCOMPARE(bytes.size(), 366); // 356 + today's date in FixedDate
         QCOMPARE(Sjis::decode(fieldsOf(bytes).at(static_cast<int>(SettingsFile::Field::FixedDate)).mid(2)),
-                 w.option.Label10()->text());
+                 w.option.Label10().text());
 
         // The lists of the stop-name page were never chosen: −1 goes out and comes back.
         Windows again;
         mdlIniIoEx::LoadIniFile(again.targets(), path());
         QCOMPARE(shownText(), QString());
-        QCOMPARE(again.option.Combo6()->ListIndex(), int16_t(-1));
+        QCOMPARE(again.option.Combo6().ListIndex(), int16_t(-1));
         QCOMPARE(SettingsFile::serialize(again.gathered()), bytes);
     }
 
@@ -287,12 +288,12 @@ private Q_SLOTS:
         writeFile(path(), SettingsFile::serialize(s));
         mdlIniIoEx::LoadIniFile(w.targets(), path());
         const bool on = ticked != 0;
-        QCOMPARE(OptionControls::ownEnabled(w.option.Combo4(0)), on);
-        QCOMPARE(OptionControls::ownEnabled(w.option.Check3(4)), on);
-        QCOMPARE(OptionControls::ownEnabled(w.option.Combo4(3)), on);
-        QCOMPARE(OptionControls::ownEnabled(w.option.Combo4(4)), on);
-        QCOMPARE(OptionControls::ownEnabled(w.option.Combo4(1)), false);
-        QCOMPARE(OptionControls::ownEnabled(w.option.Frame3()), on);
+        QCOMPARE(OptionControls::ownEnabled(&w.option.Combo4(0)), on);
+        QCOMPARE(OptionControls::ownEnabled(&w.option.Check3(4)), on);
+        QCOMPARE(OptionControls::ownEnabled(&w.option.Combo4(3)), on);
+        QCOMPARE(OptionControls::ownEnabled(&w.option.Combo4(4)), on);
+        QCOMPARE(OptionControls::ownEnabled(&w.option.Combo4(1)), false);
+        QCOMPARE(OptionControls::ownEnabled(&w.option.Frame3()), on);
     }
 
     void positionsOutsideTheScreen_areRestoredUnchanged()
@@ -349,11 +350,11 @@ private Q_SLOTS:
         writeFile(path(), fields.join());
 
         Windows b;
-        b.option.Text2(0)->setText(QStringLiteral("mine"));
+        b.option.Text2(0).setText(QStringLiteral("mine"));
         mdlIniIoEx::LoadIniFile(b.targets(), path());
         QVERIFY(shownText().startsWith(messageStart(380)));
-        QCOMPARE(b.option.Text2(0)->text(), QStringLiteral("mine"));
-        QCOMPARE(b.option.Text2(1)->text(), QStringLiteral("/home/運転士/放送"));
+        QCOMPARE(b.option.Text2(0).text(), QStringLiteral("mine"));
+        QCOMPARE(b.option.Text2(1).text(), QStringLiteral("/home/運転士/放送"));
         QCOMPARE(b.form.pos(), QPoint(12, 34));
     }
 

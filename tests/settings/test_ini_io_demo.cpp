@@ -3,6 +3,7 @@
 // build makes, a file that loads without a word, and the writer tool that puts it in place.
 #include "tools/make_demo_settings/demo_settings.h"
 
+#include "platform/dialogs/dialog_seam.h"
 #include "platform/dialogs/message_box.h"
 #include "tests/settings/ini_windows.h"
 
@@ -56,17 +57,17 @@ private Q_SLOTS:
         MsgBox::beginTestMode();
         MsgBox::clearShown();
     }
-    void cleanup() { MsgBox::endTestMode(); }
+    void cleanup() { DialogSeam::resetAll(); }
 
     void preset_isTheDialogsDesign_butForTheDemo()
     {
         const QString demo = QStringLiteral("/opt/kario/demo");
         Windows w;
         // The display model's defaults, which startup puts in place before the file is read.
-        w.option.Check1()->setValue(1);
-        w.option.Command5(0)->setBackColor(0xFFFFFF);
-        w.option.Command5(1)->setBackColor(0xC0FFC0);
-        w.option.Command5(2)->setBackColor(0xC0FFC0);
+        w.option.Check1().setValue(1);
+        w.option.Command5(0).setBackColor(0xFFFFFF);
+        w.option.Command5(1).setBackColor(0xC0FFC0);
+        w.option.Command5(2).setBackColor(0xC0FFC0);
         Settings expected = w.gathered();
 
         // What the demo sets: its folders and sounds, gothic faces with the lead-in, the flagged
@@ -127,9 +128,9 @@ private Q_SLOTS:
         Windows w;
         mdlIniIoEx::LoadIniFile(w.targets(), file);
         QVERIFY(MsgBox::shown().isEmpty());
-        QCOMPARE(w.option.Combo6()->ListIndex(), int16_t(1));
-        QCOMPARE(w.option.Combo1()->ListIndex(), int16_t(149));
-        QVERIFY(w.option.Option2(3)->Value());
+        QCOMPARE(w.option.Combo6().ListIndex(), int16_t(1));
+        QCOMPARE(w.option.Combo1().ListIndex(), int16_t(149));
+        QVERIFY(w.option.Option2(3).Value());
         // The digit lists in front, the sliders moved so the stop-name control takes their values,
         // the panel just below the display.
         QVERIFY(w.log.contains(QStringLiteral("entry 1")));

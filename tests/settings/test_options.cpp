@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // frmOption: the controls as designed, the load handler, the enabling rules driven by clicks and by
 // code, the pickers behind the buttons, and "OK" as the only way out.
+#include "platform/dialogs/dialog_seam.h"
 #include "platform/gui/ole_color.h"
 #include "settings/options.h"
 
@@ -126,9 +127,7 @@ void TestOptions::cleanup()
     // The dialog shows no message of its own.
     QVERIFY(MsgBox::shown().isEmpty());
     m_dlg.reset();
-    MsgBox::endTestMode();
-    Pickers::endTestMode();
-    frmOption::setUrlOpener({});
+    DialogSeam::resetAll();
 }
 
 void TestOptions::window_isTitledFixedAndHasNoCloseButton()
@@ -349,12 +348,12 @@ void TestOptions::check3Captions_readAroundTheirLists()
         QList<int> lists;
     };
     for (const Case& c : {Case{0, {0}}, Case{1, {1}}, Case{2, {2}}, Case{3, {4, 3}}}) {
-        CheckBox* box = m_dlg->Check3(c.check);
+        CheckBox* box = &m_dlg->Check3(c.check);
         const QList<int> offsets = box->captionPieceOffsets();
         QCOMPARE(offsets.size(), c.lists.size() + 1);
         const QStringList pieces = box->text().split(QRegularExpression(QStringLiteral("[ \\x{3000}]+")));
         for (qsizetype i = 0; i < c.lists.size(); ++i) {
-            const QRect list = m_dlg->Combo4(c.lists[i])->geometry().translated(-box->x(), -box->y());
+            const QRect list = m_dlg->Combo4(c.lists[i]).geometry().translated(-box->x(), -box->y());
             // The piece before a list ends before it, the piece after starts right after it.
             QVERIFY(offsets[i] + box->fontMetrics().horizontalAdvance(pieces[i]) <= list.left() + 1);
             QVERIFY(offsets[i + 1] > list.right());
@@ -366,12 +365,12 @@ void TestOptions::check3Captions_readAroundTheirLists()
 
 void TestOptions::colourButtons_paintTheirColour()
 {
-    m_dlg->Command9(1)->setBackColor(0x2040F0);
-    for (ColorButton* b : {m_dlg->Command5(0), m_dlg->Command8(2), m_dlg->Command9(1)}) {
+    m_dlg->Command9(1).setBackColor(0x2040F0);
+    for (ColorButton* b : {&m_dlg->Command5(0), &m_dlg->Command8(2), &m_dlg->Command9(1)}) {
         const QImage image = b->grab().toImage();
         QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), OleColor::toQColor(b->BackColor()));
     }
-    const QImage strip = m_dlg->Label12()->grab().toImage();
+    const QImage strip = m_dlg->Label12().grab().toImage();
     QCOMPARE(strip.pixelColor(2, 2), QColor(255, 255, 0));
 }
 
@@ -387,22 +386,22 @@ void TestOptions::load_fillsTheLists()
         return out;
     };
     for (int i = 0; i <= 3; ++i)
-        QCOMPARE(items(m_dlg->Combo4(i)), cells);
-    QCOMPARE(items(m_dlg->Combo4(4)), OptionsLogic::numberItems(150));
-    QCOMPARE(items(m_dlg->Combo1()), OptionsLogic::numberItems(150));
-    QCOMPARE(m_dlg->Combo1()->itemText(149), QStringLiteral("150"));
-    QCOMPARE(m_dlg->Combo2()->count(), 12);
-    QCOMPARE(items(m_dlg->Combo3()), (QStringList{QStringLiteral("ゴシック体"), QStringLiteral("明朝体"),
-                                                  QStringLiteral("漢字はゴシック、それ以外は明朝"),
-                                                  QStringLiteral("漢字は明朝、それ以外はゴシック"),
-                                                  QStringLiteral("英数字はゴシック、それ以外は明朝")}));
-    QCOMPARE(items(m_dlg->Combo6()),
+        QCOMPARE(items(&m_dlg->Combo4(i)), cells);
+    QCOMPARE(items(&m_dlg->Combo4(4)), OptionsLogic::numberItems(150));
+    QCOMPARE(items(&m_dlg->Combo1()), OptionsLogic::numberItems(150));
+    QCOMPARE(m_dlg->Combo1().itemText(149), QStringLiteral("150"));
+    QCOMPARE(m_dlg->Combo2().count(), 12);
+    QCOMPARE(items(&m_dlg->Combo3()), (QStringList{QStringLiteral("ゴシック体"), QStringLiteral("明朝体"),
+                                                   QStringLiteral("漢字はゴシック、それ以外は明朝"),
+                                                   QStringLiteral("漢字は明朝、それ以外はゴシック"),
+                                                   QStringLiteral("英数字はゴシック、それ以外は明朝")}));
+    QCOMPARE(items(&m_dlg->Combo6()),
              (QStringList{QStringLiteral("「次は」表示なし"), QStringLiteral("「次は」を表示（「は」が小さい）"),
                           QStringLiteral("「次は」を表示（同じ大きさ）")}));
-    QCOMPARE(items(m_dlg->Combo5()),
+    QCOMPARE(items(&m_dlg->Combo5()),
              (QStringList{QStringLiteral("すべてゴシック体"), QStringLiteral("「は」だけ明朝体"),
                           QStringLiteral("すべて明朝体"), QStringLiteral("「は」だけゴシック体")}));
-    QVERIFY(m_dlg->Combo3()->currentText().isEmpty());
+    QVERIFY(m_dlg->Combo3().currentText().isEmpty());
 }
 
 void TestOptions::load_numberingStyles_data()
@@ -425,7 +424,7 @@ void TestOptions::load_numberingStyles()
 {
     QFETCH(int, index);
     QFETCH(QString, text);
-    QCOMPARE(m_dlg->Combo2()->itemText(index), text);
+    QCOMPARE(m_dlg->Combo2().itemText(index), text);
     QCOMPARE(OptionsLogic::seiriStyleItems().at(index), text);
 }
 
@@ -434,12 +433,12 @@ void TestOptions::load_setsTodayAndThePreviewDigit()
     const QDate before = QDate::currentDate();
     frmOption dlg;
     const QDate after = QDate::currentDate();
-    const QString shown = dlg.Label10()->text();
+    const QString shown = dlg.Label10().text();
     QVERIFY(shown == before.toString(QStringLiteral("yyyy/MM/dd")) ||
             shown == after.toString(QStringLiteral("yyyy/MM/dd")));
     QCOMPARE(shown.size(), 10);
 
-    Q_Degit* preview = dlg.Q_Degit1();
+    Q_Degit* preview = &dlg.Q_Degit1();
     QCOMPARE(preview->DegitSize(), int16_t(0));
     QCOMPARE(preview->Value(), QVariant(QStringLiteral("123")));
     QVERIFY(!preview->UserSet());
@@ -459,28 +458,28 @@ void TestOptions::pageSelector_bringsItsPageToTheFront()
     frmOption& d = *m_dlg;
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
-    QVERIFY(d.Frame1(0)->isVisible());
-    QTest::mouseClick(d.Option1(page), Qt::LeftButton, {}, farRight(d.Option1(page)));
-    QVERIFY(d.Option1(page)->Value());
+    QVERIFY(d.Frame1(0).isVisible());
+    QTest::mouseClick(&d.Option1(page), Qt::LeftButton, {}, farRight(&d.Option1(page)));
+    QVERIFY(d.Option1(page).Value());
     for (int i = 0; i < 6; ++i) {
-        QCOMPARE(d.Frame1(i)->isVisible(), i == page);
-        QCOMPARE(d.Option1(i)->Value(), i == page);
+        QCOMPARE(d.Frame1(i).isVisible(), i == page);
+        QCOMPARE(d.Option1(i).Value(), i == page);
     }
     QWidget* atCentre = d.childAt(QPoint(300, 200));
-    QVERIFY(atCentre == d.Frame1(page) || d.Frame1(page)->isAncestorOf(atCentre));
+    QVERIFY(atCentre == &d.Frame1(page) || d.Frame1(page).isAncestorOf(atCentre));
 }
 
 void TestOptions::soundSubPages_switch()
 {
     frmOption& d = *m_dlg;
-    QVERIFY(!d.Frame2(1)->isHidden());
-    QVERIFY(d.Frame2(0)->isHidden());
-    d.Option5(0)->click();
-    QVERIFY(d.Frame2(1)->isHidden());
-    QVERIFY(!d.Frame2(0)->isHidden());
-    d.Option5(1)->setValue(true);
-    QVERIFY(!d.Frame2(1)->isHidden());
-    QVERIFY(d.Frame2(0)->isHidden());
+    QVERIFY(!d.Frame2(1).isHidden());
+    QVERIFY(d.Frame2(0).isHidden());
+    d.Option5(0).click();
+    QVERIFY(d.Frame2(1).isHidden());
+    QVERIFY(!d.Frame2(0).isHidden());
+    d.Option5(1).setValue(true);
+    QVERIFY(!d.Frame2(1).isHidden());
+    QVERIFY(d.Frame2(0).isHidden());
 }
 
 void TestOptions::check3_enablesItsControls_data()
@@ -508,7 +507,7 @@ void TestOptions::check3_enablesItsControls()
     QFETCH(bool, byClick);
     frmOption& d = *m_dlg;
     d.show();
-    d.Option1(2)->click();
+    d.Option1(2).click();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
 
     const QStringList all{QStringLiteral("Combo4(0)"), QStringLiteral("Combo4(1)"), QStringLiteral("Combo4(2)"),
@@ -519,17 +518,17 @@ void TestOptions::check3_enablesItsControls()
     };
     const auto toggle = [&](int16_t value) {
         if (byClick)
-            QTest::mouseClick(d.Check3(check), Qt::LeftButton, {}, QPoint(6, d.Check3(check)->height() / 2));
+            QTest::mouseClick(&d.Check3(check), Qt::LeftButton, {}, QPoint(6, d.Check3(check).height() / 2));
         else
-            d.Check3(check)->setValue(value);
-        QCOMPARE(d.Check3(check)->Value(), value);
+            d.Check3(check).setValue(value);
+        QCOMPARE(d.Check3(check).Value(), value);
     };
     expectEnabled(false);
     toggle(1);
     expectEnabled(true);
     // "0から数える" changes no enabled state, ticked or not.
     if (check == 0) {
-        d.Check3(4)->setValue(1);
+        d.Check3(4).setValue(1);
         expectEnabled(true);
     }
     toggle(0);
@@ -540,119 +539,119 @@ void TestOptions::check3_byCode_runsOncePerChange()
 {
     frmOption& d = *m_dlg;
     // Writing the value a box already has is no change and flips nothing.
-    d.Check3(0)->setValue(0);
-    QVERIFY(!d.Combo4(0)->isEnabled());
-    d.Check3(0)->setValue(1);
-    d.Check3(0)->setValue(1);
-    QVERIFY(d.Combo4(0)->isEnabled());
-    QVERIFY(d.Check3(4)->isEnabled());
-    d.Check3(3)->setValue(1);
-    d.Check3(3)->setValue(0);
-    d.Check3(3)->setValue(0);
-    QVERIFY(!d.Combo4(3)->isEnabled());
-    QVERIFY(!d.Combo4(4)->isEnabled());
+    d.Check3(0).setValue(0);
+    QVERIFY(!d.Combo4(0).isEnabled());
+    d.Check3(0).setValue(1);
+    d.Check3(0).setValue(1);
+    QVERIFY(d.Combo4(0).isEnabled());
+    QVERIFY(d.Check3(4).isEnabled());
+    d.Check3(3).setValue(1);
+    d.Check3(3).setValue(0);
+    d.Check3(3).setValue(0);
+    QVERIFY(!d.Combo4(3).isEnabled());
+    QVERIFY(!d.Combo4(4).isEnabled());
     // Calling the handler itself flips, as a click of the box would without changing the value.
     d.Check3_Click(2);
-    QVERIFY(d.Combo4(2)->isEnabled());
+    QVERIFY(d.Combo4(2).isEnabled());
     d.Check3_Click(2);
-    QVERIFY(!d.Combo4(2)->isEnabled());
+    QVERIFY(!d.Combo4(2).isEnabled());
     d.Check3_Click(4);
-    QVERIFY(d.Combo4(0)->isEnabled());
+    QVERIFY(d.Combo4(0).isEnabled());
 }
 
 void TestOptions::check1_disablesTheTicketNumberFrame_valuesStay()
 {
     frmOption& d = *m_dlg;
     d.show();
-    d.Option1(1)->click();
+    d.Option1(1).click();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
-    d.Combo2()->setListIndex(4);
-    d.Check2()->setValue(1);
-    QTest::mouseClick(d.Check1(), Qt::LeftButton, {}, farRight(d.Check1()));
-    QCOMPARE(d.Check1()->Value(), int16_t(0));
-    QVERIFY(!d.Frame3()->isEnabled());
+    d.Combo2().setListIndex(4);
+    d.Check2().setValue(1);
+    QTest::mouseClick(&d.Check1(), Qt::LeftButton, {}, farRight(&d.Check1()));
+    QCOMPARE(d.Check1().Value(), int16_t(0));
+    QVERIFY(!d.Frame3().isEnabled());
     for (QWidget* w :
-         std::initializer_list<QWidget*>{d.Command5(0), d.Command5(1), d.Command5(2), d.Combo2(), d.Check2()})
+         std::initializer_list<QWidget*>{&d.Command5(0), &d.Command5(1), &d.Command5(2), &d.Combo2(), &d.Check2()})
         QVERIFY(!w->isEnabled());
-    QVERIFY(d.Check1()->isEnabled());
-    QCOMPARE(d.Combo2()->ListIndex(), int16_t(4));
-    QCOMPARE(d.Check2()->Value(), int16_t(1));
-    QCOMPARE(d.Command5(0)->BackColor(), 0x008000);
+    QVERIFY(d.Check1().isEnabled());
+    QCOMPARE(d.Combo2().ListIndex(), int16_t(4));
+    QCOMPARE(d.Check2().Value(), int16_t(1));
+    QCOMPARE(d.Command5(0).BackColor(), 0x008000);
 
-    d.Check1()->setValue(1);
-    QVERIFY(d.Frame3()->isEnabled());
-    d.Check1()->setValue(1);
-    QVERIFY(d.Frame3()->isEnabled());
+    d.Check1().setValue(1);
+    QVERIFY(d.Frame3().isEnabled());
+    d.Check1().setValue(1);
+    QVERIFY(d.Frame3().isEnabled());
 }
 
 void TestOptions::option3_showsThePictureFramesWhileEachIsSet()
 {
     frmOption& d = *m_dlg;
     d.show();
-    d.Option1(1)->click();
+    d.Option1(1).click();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     const auto framesShown = [&](bool shown) {
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(d.Frame6(i)->isVisible(), shown);
-            QCOMPARE(OptionControls::ownEnabled(d.Frame6(i)), shown);
+            QCOMPARE(d.Frame6(i).isVisible(), shown);
+            QCOMPARE(OptionControls::ownEnabled(&d.Frame6(i)), shown);
         }
     };
     framesShown(false);
-    QTest::mouseClick(d.Option3(1), Qt::LeftButton, {}, farRight(d.Option3(1)));
-    QVERIFY(d.Option3(1)->Value());
-    QVERIFY(!d.Option3(0)->Value());
+    QTest::mouseClick(&d.Option3(1), Qt::LeftButton, {}, farRight(&d.Option3(1)));
+    QVERIFY(d.Option3(1).Value());
+    QVERIFY(!d.Option3(0).Value());
     framesShown(true);
     // Choosing inside a frame keeps them shown.
-    QTest::mouseClick(d.Option3(2), Qt::LeftButton, {}, farRight(d.Option3(2)));
-    QTest::mouseClick(d.Option3(3), Qt::LeftButton, {}, farRight(d.Option3(3)));
-    QVERIFY(d.Option3(3)->Value());
-    QVERIFY(d.Option3(1)->Value()); // another group
+    QTest::mouseClick(&d.Option3(2), Qt::LeftButton, {}, farRight(&d.Option3(2)));
+    QTest::mouseClick(&d.Option3(3), Qt::LeftButton, {}, farRight(&d.Option3(3)));
+    QVERIFY(d.Option3(3).Value());
+    QVERIFY(d.Option3(1).Value()); // another group
     framesShown(true);
-    d.Option3(0)->setValue(true);
+    d.Option3(0).setValue(true);
     framesShown(false);
-    QVERIFY(d.Option3(3)->Value());
+    QVERIFY(d.Option3(3).Value());
 }
 
 void TestOptions::chkUseSeiriPrev_showsThePluginAndDateFrames()
 {
     frmOption& d = *m_dlg;
-    d.chkUseSeiriPrev()->setValue(1);
-    for (QGroupBox* f : {d.Frame10(), d.Frame7()}) {
+    d.chkUseSeiriPrev().setValue(1);
+    for (QGroupBox* f : {&d.Frame10(), &d.Frame7()}) {
         QVERIFY(!f->isHidden());
         QVERIFY(OptionControls::ownEnabled(f));
     }
-    d.chkUseSeiriPrev()->setValue(0);
-    for (QGroupBox* f : {d.Frame10(), d.Frame7()}) {
+    d.chkUseSeiriPrev().setValue(0);
+    for (QGroupBox* f : {&d.Frame10(), &d.Frame7()}) {
         QVERIFY(f->isHidden());
         QVERIFY(!OptionControls::ownEnabled(f));
     }
     // The page's plug-in controls exist with their kinds.
-    QVERIFY(d.txtPlginComment()->isReadOnly());
-    QCOMPARE(d.txtPlginComment()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(d.List1()->count(), 0);
-    QCOMPARE(d.Command1()->text(), QStringLiteral("..."));
+    QVERIFY(d.txtPlginComment().isReadOnly());
+    QCOMPARE(d.txtPlginComment().verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(d.List1().count(), 0);
+    QCOMPARE(d.Command1().text(), QStringLiteral("..."));
 }
 
 void TestOptions::optionButton_clearedByCode_leavesNoneSelected()
 {
     frmOption& d = *m_dlg;
-    d.Option2(0)->setValue(false);
-    QVERIFY(!d.Option2(0)->Value());
-    QVERIFY(!d.Option2(1)->Value());
-    QVERIFY(d.Option2(2)->Value()); // the other group is untouched
-    d.Option2(1)->setValue(true);
-    QVERIFY(d.Option2(1)->Value());
-    d.Option2(0)->setValue(true);
-    QVERIFY(!d.Option2(1)->Value());
+    d.Option2(0).setValue(false);
+    QVERIFY(!d.Option2(0).Value());
+    QVERIFY(!d.Option2(1).Value());
+    QVERIFY(d.Option2(2).Value()); // the other group is untouched
+    d.Option2(1).setValue(true);
+    QVERIFY(d.Option2(1).Value());
+    d.Option2(0).setValue(true);
+    QVERIFY(!d.Option2(1).Value());
 
     // The same on a group with a handler: clearing runs none, selecting runs it.
-    d.Option3(1)->setValue(true);
-    QVERIFY(!d.Frame6(0)->isHidden());
-    d.Option3(1)->setValue(false);
-    QVERIFY(!d.Option3(0)->Value() && !d.Option3(1)->Value());
-    QVERIFY(!d.Frame6(0)->isHidden());
-    d.Option3(0)->setValue(true);
-    QVERIFY(d.Frame6(0)->isHidden());
+    d.Option3(1).setValue(true);
+    QVERIFY(!d.Frame6(0).isHidden());
+    d.Option3(1).setValue(false);
+    QVERIFY(!d.Option3(0).Value() && !d.Option3(1).Value());
+    QVERIFY(!d.Frame6(0).isHidden());
+    d.Option3(0).setValue(true);
+    QVERIFY(d.Frame6(0).isHidden());
 }
 
 void TestOptions::setters_rejectValuesOutsideTheirRange()
@@ -666,14 +665,14 @@ void TestOptions::setters_rejectValuesOutsideTheirRange()
         }
         return 0;
     };
-    QCOMPARE(code([&] { d.Combo2()->setListIndex(12); }), 380);
-    QCOMPARE(code([&] { d.Combo4(4)->setListIndex(-2); }), 380);
-    QCOMPARE(d.Combo2()->ListIndex(), int16_t(0));
-    QCOMPARE(code([&] { d.Combo4(4)->setListIndex(149); }), 0);
-    QCOMPARE(code([&] { d.Combo6()->setListIndex(-1); }), 0);
-    QCOMPARE(code([&] { d.Check1()->setValue(3); }), 380);
-    QCOMPARE(d.Check1()->Value(), int16_t(1));
-    QVERIFY(d.Frame3()->isEnabled());
+    QCOMPARE(code([&] { d.Combo2().setListIndex(12); }), 380);
+    QCOMPARE(code([&] { d.Combo4(4).setListIndex(-2); }), 380);
+    QCOMPARE(d.Combo2().ListIndex(), int16_t(0));
+    QCOMPARE(code([&] { d.Combo4(4).setListIndex(149); }), 0);
+    QCOMPARE(code([&] { d.Combo6().setListIndex(-1); }), 0);
+    QCOMPARE(code([&] { d.Check1().setValue(3); }), 380);
+    QCOMPARE(d.Check1().Value(), int16_t(1));
+    QVERIFY(d.Frame3().isEnabled());
 }
 
 void TestOptions::accessors_rejectMissingElements()
@@ -692,9 +691,9 @@ void TestOptions::accessors_rejectMissingElements()
     QCOMPARE(code([&] { d.Label4(0); }), 9);
     QCOMPARE(code([&] { d.Option1(-1); }), 9);
     QCOMPARE(code([&] { d.Option1_Click(6); }), 9);
-    QVERIFY(d.txtSelectSound(10));
-    QVERIFY(d.Label1(11));
-    QVERIFY(d.Label5(1));
+    QCOMPARE(&d.txtSelectSound(10), d.control(QStringLiteral("txtSelectSound(10)")));
+    QCOMPARE(&d.Label1(11), d.control(QStringLiteral("Label1(11)")));
+    QCOMPARE(&d.Label5(1), d.control(QStringLiteral("Label5(1)")));
 }
 
 void TestOptions::escapeAndWindowClose_leaveTheDialogOpen()
@@ -704,8 +703,8 @@ void TestOptions::escapeAndWindowClose_leaveTheDialogOpen()
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QTest::keyClick(&d, Qt::Key_Escape);
     QVERIFY(d.isVisible());
-    d.Text2(0)->setFocus();
-    QTest::keyClick(d.Text2(0), Qt::Key_Escape);
+    d.Text2(0).setFocus();
+    QTest::keyClick(&d.Text2(0), Qt::Key_Escape);
     QVERIFY(d.isVisible());
     QVERIFY(!d.close());
     QVERIFY(d.isVisible());
@@ -727,7 +726,7 @@ void TestOptions::ok_appliesOptionsThenHides()
     d.setSetProp([&] { log.append(d.isVisible() ? QStringLiteral("SetProp while shown") : QStringLiteral("hidden")); });
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
-    QTest::mouseClick(d.Command4(), Qt::LeftButton);
+    QTest::mouseClick(&d.Command4(), Qt::LeftButton);
     QCOMPARE(log, QStringList{QStringLiteral("SetProp while shown")});
     QVERIFY(!d.isVisible());
     // Nothing changed: "OK" still applies everything again.
@@ -749,7 +748,7 @@ void TestOptions::ok_isTheOnlyWayOutOfTheModalLoop()
         QTest::keyClick(&d, Qt::Key_Escape);
         d.close();
         stillOpen = d.isVisible() && QApplication::activeModalWidget() == &d && applied == 0;
-        d.Command4()->click();
+        d.Command4().click();
     });
     QCOMPARE(d.exec(), int(QDialog::Accepted));
     QVERIFY(stillOpen);
@@ -773,11 +772,11 @@ void TestOptions::folderButton_fillsTheFolderText()
     QFETCH(QString, answer);
     QFETCH(QString, expected);
     frmOption& d = *m_dlg;
-    d.Text2(index)->setText(QStringLiteral("/before"));
+    d.Text2(index).setText(QStringLiteral("/before"));
     Pickers::setNextFolder(answer);
-    d.Command3(index)->click();
-    QCOMPARE(d.Text2(index)->text(), expected);
-    QCOMPARE(d.Text2(1 - index)->text(), QString());
+    d.Command3(index).click();
+    QCOMPARE(d.Text2(index).text(), expected);
+    QCOMPARE(d.Text2(1 - index).text(), QString());
     QCOMPARE(Pickers::requests().size(), 1);
     QCOMPARE(Pickers::requests().constFirst().kind, Pickers::Kind::Folder);
     QCOMPARE(Pickers::requests().constFirst().title, QStringLiteral("フォルダーを選択してください"));
@@ -830,8 +829,8 @@ void TestOptions::openFolder_onlyAnExistingDirectory()
         return true;
     });
     for (int i : {0, 1}) {
-        m_dlg->Text2(i)->setText(text);
-        m_dlg->Command10(i)->click();
+        m_dlg->Text2(i).setText(text);
+        m_dlg->Command10(i).click();
     }
     if (opens) {
         const QUrl expected = QUrl::fromLocalFile(root.filePath(QStringLiteral("運賃")));
@@ -885,20 +884,20 @@ void TestOptions::digitColours_showInThePreviewAtOnce()
 {
     frmOption& d = *m_dlg;
     Pickers::setNextColor(0x0000FF);
-    d.Command8(2)->click();
-    Q_Degit* preview = d.Q_Degit1();
+    d.Command8(2).click();
+    Q_Degit* preview = &d.Q_Degit1();
     QCOMPARE(preview->DegitForeColor(), 0x0000FF);
     QCOMPARE(preview->BackColor(), 0x808080);
     QCOMPARE(preview->BaseForeColor(), 0x969696);
     // Set in code and then a cancelled pick: the preview takes all three buttons anyway.
-    d.Command8(0)->setBackColor(0x202020);
+    d.Command8(0).setBackColor(0x202020);
     Pickers::setNextColor(std::nullopt);
-    d.Command8(1)->click();
+    d.Command8(1).click();
     QCOMPARE(preview->BackColor(), 0x202020);
     QCOMPARE(preview->image().pixelColor(0, 0), QColor(0x20, 0x20, 0x20));
     // Other colour buttons do not touch the preview.
     Pickers::setNextColor(0x00FF00);
-    d.Command9(0)->click();
+    d.Command9(0).click();
     QCOMPARE(preview->BackColor(), 0x202020);
 }
 
@@ -927,7 +926,7 @@ void TestOptions::fileButtons_fillTheirText()
     QFETCH(QString, title);
     QFETCH(QString, filter);
     frmOption& d = *m_dlg;
-    d.Option3(1)->setValue(true); // the picture pickers are usable while each state is set
+    d.Option3(1).setValue(true); // the picture pickers are usable while each state is set
     auto* box = qobject_cast<QLineEdit*>(d.control(text));
     QVERIFY(box);
     Pickers::setNextFileName(QStringLiteral("/音/チャイム.wav"));
@@ -962,11 +961,11 @@ void TestOptions::dateButton_writesTheFixedDate()
     QFETCH(QDate, answer);
     QFETCH(QString, expected);
     frmOption& d = *m_dlg;
-    d.chkUseSeiriPrev()->setValue(1); // the date frame is usable while the preview is on
-    d.Label10()->setText(QStringLiteral("1999/09/09"));
+    d.chkUseSeiriPrev().setValue(1); // the date frame is usable while the preview is on
+    d.Label10().setText(QStringLiteral("1999/09/09"));
     Pickers::setNextDate(answer.isValid() ? std::optional<QDate>(answer) : std::nullopt);
-    d.Command7()->click();
-    QCOMPARE(d.Label10()->text(), expected);
+    d.Command7().click();
+    QCOMPARE(d.Label10().text(), expected);
     QCOMPARE(Pickers::requests().constFirst().kind, Pickers::Kind::Date);
 }
 

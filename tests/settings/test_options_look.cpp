@@ -70,14 +70,14 @@ private Q_SLOTS:
     void disabledCaption_greyedAndReadable()
     {
         frmOption dialog;
-        dialog.Option1(1)->click(); // the page of the ticket-number labels
+        dialog.Option1(1).click(); // the page of the ticket-number labels
         const QColor page(OptionLayout::kBackColor >> 16 & 0xFF, OptionLayout::kBackColor >> 8 & 0xFF,
                           OptionLayout::kBackColor & 0xFF);
-        const QLabel* caption = dialog.Label4(1);
+        const QLabel* caption = &dialog.Label4(1);
         const QRect area = placeIn(dialog, caption);
 
         const Caption enabled = measure(render(dialog), area, page);
-        dialog.Check1()->setValue(0); // the frame of the labels' options goes disabled
+        dialog.Check1().setValue(0); // the frame of the labels' options goes disabled
         QVERIFY(!caption->isEnabled());
         const Caption disabled = measure(render(dialog), area, page);
 
@@ -101,12 +101,12 @@ private Q_SLOTS:
     {
         QFETCH(int, index);
         frmOption dialog;
-        dialog.Option1(index)->click();
+        dialog.Option1(index).click();
         const QImage shot = render(dialog);
         const QColor dialogGrey = shot.pixelColor(shot.width() - 3, 3);
         QCOMPARE(dialogGrey.rgb() & 0xFFFFFF, QRgb(OptionLayout::kBackColor));
         // Inside the page's frame, along its left edge, where no control lies.
-        const QRect page = placeIn(dialog, dialog.Frame1(index));
+        const QRect page = placeIn(dialog, &dialog.Frame1(index));
         for (int y = page.top() + 30; y < page.bottom() - 10; y += 40)
             QCOMPARE(shot.pixelColor(page.left() + 4, y), dialogGrey);
     }

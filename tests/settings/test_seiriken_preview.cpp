@@ -3,6 +3,7 @@
 // the picker seam, and the panel's copy menu over the preview picture.
 #include "settings/seiriken_preview.h"
 
+#include "platform/dialogs/dialog_seam.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/dialogs/pickers.h"
 #include "platform/plugin/plugin_entries.h"
@@ -147,23 +148,22 @@ void TestSeirikenPreview::cleanup()
     m_combo.reset();
     m_box.reset();
     m_dlg.reset();
-    MsgBox::endTestMode();
-    Pickers::endTestMode();
+    DialogSeam::resetAll();
 }
 
 void TestSeirikenPreview::fillBefore()
 {
-    m_dlg->txtSeiriPlgDir()->setText(u"/old/ticket.4SP"_s);
-    m_dlg->List1()->addItem(u"前のプロパティ"_s);
-    m_dlg->txtPlginComment()->setPlainText(u"前の特記事項"_s);
+    m_dlg->txtSeiriPlgDir().setText(u"/old/ticket.4SP"_s);
+    m_dlg->List1().addItem(u"前のプロパティ"_s);
+    m_dlg->txtPlginComment().setPlainText(u"前の特記事項"_s);
     m_combo->addItems({u"前の社名"_s});
 }
 
 void TestSeirikenPreview::verifyUnchanged()
 {
-    QCOMPARE(m_dlg->txtSeiriPlgDir()->text(), u"/old/ticket.4SP"_s);
-    QCOMPARE(items(m_dlg->List1()), QStringList{u"前のプロパティ"_s});
-    QCOMPARE(m_dlg->txtPlginComment()->toPlainText(), u"前の特記事項"_s);
+    QCOMPARE(m_dlg->txtSeiriPlgDir().text(), u"/old/ticket.4SP"_s);
+    QCOMPARE(items(&m_dlg->List1()), QStringList{u"前のプロパティ"_s});
+    QCOMPARE(m_dlg->txtPlginComment().toPlainText(), u"前の特記事項"_s);
     QCOMPARE(items(m_combo.get()), QStringList{u"前の社名"_s});
     QCOMPARE(m_box->size(), QSize(220, 93));
 }
@@ -229,12 +229,12 @@ void TestSeirikenPreview::setPlgin_fillsThePageAndThePanel()
     QFETCH(QStringList, companies);
     fillBefore();
     QCOMPARE(m_preview->SetPlgin(demo(file)), 2);
-    QCOMPARE(items(m_dlg->List1()), lines);
-    QVERIFY(m_dlg->txtPlginComment()->toPlainText().startsWith(u"カリオ"_s));
+    QCOMPARE(items(&m_dlg->List1()), lines);
+    QVERIFY(m_dlg->txtPlginComment().toPlainText().startsWith(u"カリオ"_s));
     QCOMPARE(m_box->size(), size);
     QCOMPARE(items(m_combo.get()), companies);
     // The path is the caller's to keep.
-    QCOMPARE(m_dlg->txtSeiriPlgDir()->text(), u"/old/ticket.4SP"_s);
+    QCOMPARE(m_dlg->txtSeiriPlgDir().text(), u"/old/ticket.4SP"_s);
     QVERIFY(MsgBox::shown().isEmpty());
 }
 
@@ -273,8 +273,8 @@ void TestSeirikenPreview::command1_takesTheChosenPlugin()
     QVERIFY(asked.initialFile.isEmpty());
     QCOMPARE(asked.filters, (QList<Pickers::FilterPair>{{u"整理券プラグイン(*.4SP)"_s, u"*.4SP"_s}}));
 
-    QCOMPARE(m_dlg->txtSeiriPlgDir()->text(), path);
-    QCOMPARE(items(m_dlg->List1()), kStandardLines);
+    QCOMPARE(m_dlg->txtSeiriPlgDir().text(), path);
+    QCOMPARE(items(&m_dlg->List1()), kStandardLines);
     QCOMPARE(items(m_combo.get()), kCompanies);
     QCOMPARE(m_box->size(), QSize(216, 112));
     QVERIFY(MsgBox::shown().isEmpty());
@@ -286,7 +286,7 @@ void TestSeirikenPreview::command1_pluginWithoutCompanies_leavesTheListEmpty()
     m_preview->Command1_Click();
     Pickers::setNextFileName(demo(u"kario_simple.4SP"_s));
     m_preview->Command1_Click();
-    QCOMPARE(m_dlg->txtSeiriPlgDir()->text(), demo(u"kario_simple.4SP"_s));
+    QCOMPARE(m_dlg->txtSeiriPlgDir().text(), demo(u"kario_simple.4SP"_s));
     QCOMPARE(m_combo->count(), 0);
     QCOMPARE(m_combo->currentIndex(), -1);
 }
@@ -338,9 +338,9 @@ void TestSeirikenPreview::command11_forgetsThePluginOnThePageOnly()
     Pickers::setNextFileName(demo(u"kario_standard.4SP"_s));
     m_preview->Command1_Click();
     m_preview->Command11_Click();
-    QVERIFY(m_dlg->txtSeiriPlgDir()->text().isEmpty());
-    QCOMPARE(m_dlg->List1()->count(), 0);
-    QVERIFY(m_dlg->txtPlginComment()->toPlainText().isEmpty());
+    QVERIFY(m_dlg->txtSeiriPlgDir().text().isEmpty());
+    QCOMPARE(m_dlg->List1().count(), 0);
+    QVERIFY(m_dlg->txtPlginComment().toPlainText().isEmpty());
     QCOMPARE(items(m_combo.get()), kCompanies);
     QCOMPARE(m_box->size(), QSize(216, 112));
 }
@@ -348,14 +348,14 @@ void TestSeirikenPreview::command11_forgetsThePluginOnThePageOnly()
 void TestSeirikenPreview::buttons_runTheirHandlers()
 {
     // The buttons sit in the plug-in frame, which is usable while the preview is switched on.
-    m_dlg->chkUseSeiriPrev()->setValue(1);
+    m_dlg->chkUseSeiriPrev().setValue(1);
     Pickers::setNextFileName(demo(u"kario_simple.4SP"_s));
-    m_dlg->Command1()->click();
-    QCOMPARE(m_dlg->txtSeiriPlgDir()->text(), demo(u"kario_simple.4SP"_s));
-    QCOMPARE(m_dlg->List1()->count(), 6);
-    m_dlg->Command11()->click();
-    QVERIFY(m_dlg->txtSeiriPlgDir()->text().isEmpty());
-    QCOMPARE(m_dlg->List1()->count(), 0);
+    m_dlg->Command1().click();
+    QCOMPARE(m_dlg->txtSeiriPlgDir().text(), demo(u"kario_simple.4SP"_s));
+    QCOMPARE(m_dlg->List1().count(), 6);
+    m_dlg->Command11().click();
+    QVERIFY(m_dlg->txtSeiriPlgDir().text().isEmpty());
+    QCOMPARE(m_dlg->List1().count(), 0);
 }
 
 void TestSeirikenPreview::preview_ofTheChosenPlugin_fitsTheBox()
@@ -364,7 +364,7 @@ void TestSeirikenPreview::preview_ofTheChosenPlugin_fitsTheBox()
     m_preview->Command1_Click();
     QImage surface(m_box->size(), QImage::Format_RGB32);
     surface.fill(Qt::white);
-    KX4_DrawSeiriken(m_dlg->txtSeiriPlgDir()->text(), &surface, u"県立中央病院前"_s, u"01-14-2008"_s, u"10:20:30"_s, 1,
+    KX4_DrawSeiriken(m_dlg->txtSeiriPlgDir().text(), &surface, u"県立中央病院前"_s, u"01-14-2008"_s, u"10:20:30"_s, 1,
                      5, 5, int16_t(m_combo->currentIndex()));
     // The frame's four corners are all in the box: the whole ticket shows.
     const QRgb frame = qRgb(0, 0, 0);
