@@ -6,7 +6,6 @@
 // one warm-up (fonts and libraries in the page cache, as at any start after the first); the medians
 // are checked against 250 ms to the painted panel and 300 ms from "はい" to the end. The settings file
 // must have been written by then.
-
 #include <QByteArray>
 #include <QDateTime>
 #include <QElapsedTimer>
