@@ -54,14 +54,7 @@ private:
 
     void xdotool(const QStringList& args) { m_x.xdotool(args); }
 
-    void click(QPoint panelPoint, int repeat = 1)
-    {
-        const QPoint at = m_panel + panelPoint;
-        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-        xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(repeat),
-                 QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
-        QTest::qWait(150);
-    }
+    void click(QPoint panelPoint, int repeat = 1) { XSession::click(m_x, m_panel + panelPoint, repeat); }
 
     QImage waitForScreen(const std::function<bool(const QImage&)>& ok) { return XSession::waitForScreen(m_x, ok); }
     Window waitForViewable(const QByteArray& name) { return XSession::waitForViewable(m_x, name); }
@@ -95,15 +88,8 @@ private Q_SLOTS:
 
     void setRouteStepOptionsAndQuit()
     {
-        QProcessEnvironment env = m_x.environment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-        m_program.setProcessEnvironment(env);
-        m_program.setWorkingDirectory(m_dir.path());
-        m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QVERIFY(!QFileInfo::exists(settingsFile())); // a first start
-        m_program.start(program(), {});
-        QVERIFY(m_program.waitForStarted());
+        QVERIFY(XSession::startProgram(m_program, m_x, program(), m_dir.path()));
 
         const Window panel = waitForViewable(QByteArrayLiteral("集中操作盤"));
         QVERIFY(panel != 0);

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QProcess>
 #include <QRect>
 #include <QTest>
 
@@ -63,6 +64,29 @@ inline Window waitForViewable(const Server& server, const QByteArray& name)
         return found != 0 && server.isViewable(found);
     });
     return found != 0 && server.isViewable(found) ? found : 0;
+}
+
+/// Starts `program` in `folder` on the server's display as the tests run the real program: the xcb platform, no
+/// sound device, its messages on the test's own standard error. False when it does not start.
+inline bool startProgram(QProcess& process, const Server& server, const QString& program, const QString& folder)
+{
+    QProcessEnvironment env = server.environment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, {});
+    return process.waitForStarted();
+}
+
+/// The left button clicked `repeat` times at `at` on the screen, then a moment for the program to react.
+inline void click(const Server& server, QPoint at, int repeat = 1)
+{
+    server.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    server.xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(repeat),
+                    QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    QTest::qWait(150);
 }
 
 /// How many pixels of `area` in `shot` pass `test`.

@@ -43,14 +43,7 @@ private:
 
     static QString tool(const char* name) { return XSession::tool(QString::fromLatin1(name)); }
 
-    void click(QPoint panelPoint, int repeat = 1)
-    {
-        const QPoint at = m_panel + panelPoint;
-        m_x.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-        m_x.xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(repeat),
-                     QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
-        QTest::qWait(150);
-    }
+    void click(QPoint panelPoint, int repeat = 1) { XSession::click(m_x, m_panel + panelPoint, repeat); }
 
     /// The first screenshot on which the cells lit are exactly 1 … `lit` (the fares of a stop
     /// before `lit` + 1), and that differs from `previous`; null when none comes.
@@ -107,14 +100,7 @@ private Q_SLOTS:
 
     void announcementsStepTheRouteWithItsFares()
     {
-        QProcessEnvironment env = m_x.environment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-        m_program.setProcessEnvironment(env);
-        m_program.setWorkingDirectory(m_dir.path());
-        m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_program.start(m_dir.filePath(QStringLiteral("905")), {});
-        QVERIFY(m_program.waitForStarted());
+        QVERIFY(XSession::startProgram(m_program, m_x, m_dir.filePath(QStringLiteral("905")), m_dir.path()));
 
         const Window window = XSession::waitForViewable(m_x, QByteArrayLiteral("集中操作盤"));
         QVERIFY(window != 0);
