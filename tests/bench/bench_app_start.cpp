@@ -12,11 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <X11/Xlib.h>
+// Last: Xlib's macros (Status, Bool) break Qt headers that come after them.
+#include "tests/support/x_session.h"
+
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -31,49 +32,6 @@ constexpr int kStarts = 5;
 constexpr double kStartTargetMs = 250.0;
 constexpr double kExitTargetMs = 300.0;
 constexpr qint64 kTimeoutMs = 20000;
-
-int ignoreXErrors(Display* /*display*/, XErrorEvent* /*error*/)
-{
-    return 0;
-}
-
-/// The window named `name` (its _NET_WM_NAME), searched from `window` down; 0 when there is none.
-Window findWindow(Display* x, Window window, const QByteArray& name)
-{
-    const Atom netName = XInternAtom(x, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(x, window, netName, 0, 1024, False, utf8, &type, &format, &items, &after, &data) ==
-            Success &&
-        data != nullptr) {
-        const bool match = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(items)) == name;
-        XFree(data);
-        if (match)
-            return window;
-    }
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int n = 0;
-    Window found = 0;
-    if (XQueryTree(x, window, &root, &parent, &children, &n) != 0) {
-        for (unsigned int i = 0; i < n && found == 0; ++i)
-            found = findWindow(x, children[i], name);
-        if (children != nullptr)
-            XFree(children);
-    }
-    return found;
-}
-
-bool isViewable(Display* x, Window w)
-{
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(x, w, &attributes) != 0 && attributes.map_state == IsViewable;
-}
 
 /// The panel counts as painted once its yellow stepping buttons ("データ戻し", "データ送り") are on
 /// the screen: they are drawn by the panel's own paint, over its black background.
@@ -114,19 +72,6 @@ template <typename Done> bool poll(Done done)
     return true;
 }
 
-void sendClose(Display* x, Window w)
-{
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = w;
-    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x, w, False, NoEventMask, &event);
-    XFlush(x);
-}
-
 /// Return pressed and released on the question box: its default button, "はい".
 void sendReturn(Display* x, Window w)
 {
@@ -161,30 +106,13 @@ class Bench
 public:
     bool startServer()
     {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty()) {
-            std::fprintf(stderr, "Xvfb is not installed\n");
+        QString error;
+        if (!m_server.start(QSize(1280, 800), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
             return false;
         }
-        // The server picks a free display number and writes it to its standard output.
-        m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                              QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp")});
-        if (!m_server.waitForStarted())
-            return false;
-        QByteArray number;
-        QElapsedTimer timer;
-        timer.start();
-        while (!number.endsWith('\n') && timer.elapsed() < 10000) {
-            m_server.waitForReadyRead(200);
-            number += m_server.readAllStandardOutput();
-        }
-        if (!number.endsWith('\n'))
-            return false;
-        m_display = u':' + QString::fromLatin1(number.trimmed());
-        m_x = XOpenDisplay(m_display.toLatin1().constData());
-        XSetErrorHandler(&ignoreXErrors);
-        return m_x != nullptr;
+        m_x = m_server.display();
+        return true;
     }
 
     /// The program runs from a copy, with the demo's settings file beside it (sounds, announcements,
@@ -197,8 +125,7 @@ public:
     std::optional<Run> run()
     {
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_display);
+        QProcessEnvironment env = m_server.environment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(QStringLiteral(KARIO_BINARY_DIR "/demo"));
@@ -223,7 +150,7 @@ public:
         Window panel = 0;
         const bool painted = poll([&] {
             if (panel == 0)
-                panel = findWindow(m_x, DefaultRootWindow(m_x), QByteArrayLiteral("集中操作盤"));
+                panel = m_server.findWindow(QByteArrayLiteral("集中操作盤"));
             return panel != 0 && panelPainted(m_x, panel);
         });
         Run result;
@@ -242,11 +169,11 @@ public:
             process.waitForFinished();
             return std::nullopt;
         }
-        sendClose(m_x, panel);
+        m_server.requestClose(panel);
         Window question = 0;
         if (!poll([&] {
-                question = findWindow(m_x, DefaultRootWindow(m_x), QByteArrayLiteral("カリオの終了確認"));
-                return question != 0 && isViewable(m_x, question);
+                question = m_server.findWindow(QByteArrayLiteral("カリオの終了確認"));
+                return question != 0 && m_server.isViewable(question);
             })) {
             std::fprintf(stderr, "no close question\n");
             process.kill();
@@ -271,38 +198,20 @@ public:
         return result;
     }
 
-    ~Bench()
-    {
-        if (m_x != nullptr)
-            XCloseDisplay(m_x);
-        if (m_server.state() != QProcess::NotRunning) {
-            m_server.terminate();
-            m_server.waitForFinished(5000);
-        }
-    }
-
 private:
     /// What a user does before quitting, so the end has the sound and the speech to shut down: route
     /// 1 from section 1 on the keypad, "リセット" (route-setting sound, the lamp test), a step forward
     /// (its sound) and the first announcement ("送り", a chime and speech).
     bool useTheProgram(Window panel)
     {
-        Window child = 0;
-        int left = 0;
-        int top = 0;
-        XTranslateCoordinates(m_x, panel, DefaultRootWindow(m_x), 0, 0, &left, &top, &child);
+        const QPoint at = m_server.position(panel);
         const auto click = [&](int x, int y, int repeat = 1) {
-            const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-            QProcess p;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("DISPLAY"), m_display);
-            p.setProcessEnvironment(env);
-            p.start(xdotool, {QStringLiteral("mousemove"), QString::number(left + x), QString::number(top + y),
-                              QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(repeat),
-                              QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
-            p.waitForFinished(10000);
+            const bool ok =
+                m_server.xdotool({QStringLiteral("mousemove"), QString::number(at.x() + x), QString::number(at.y() + y),
+                                  QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(repeat),
+                                  QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
             QThread::msleep(150);
-            return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+            return ok;
         };
         // The demo's settings put the list frame in front: a double-click on it brings the keypad.
         const bool done = click(12, 136, 2) && click(71, 130) && click(39, 102) && click(103, 130) && click(39, 102) &&
@@ -322,10 +231,9 @@ private:
     QString program() const { return m_dir.filePath(QStringLiteral("905")); }
     QString settingsFile() const { return m_dir.filePath(QStringLiteral("905.in4")); }
 
-    QProcess m_server;
+    XSession::Server m_server;
     QTemporaryDir m_dir;
-    QString m_display;
-    Display* m_x = nullptr;
+    Display* m_x = nullptr; // m_server's connection
 };
 
 } // namespace

@@ -21,9 +21,9 @@ QByteArray route301()
     return FareFile::serialize(stops);
 }
 
-void BM_LoadRoute301(benchmark::State& state)
+/// Reads `image` and fills the table from it, as the route setting does, once per iteration.
+void loadRoute(benchmark::State& state, const QByteArray& image)
 {
-    const QByteArray image = route301();
     FareTable table;
     for (auto _ : state) {
         QBuffer buffer;
@@ -34,6 +34,11 @@ void BM_LoadRoute301(benchmark::State& state)
         DataIo::StoreStops(table, stops);
         benchmark::DoNotOptimize(table(301).Fare(150));
     }
+}
+
+void BM_LoadRoute301(benchmark::State& state)
+{
+    loadRoute(state, route301());
 }
 BENCHMARK(BM_LoadRoute301)->Unit(benchmark::kMicrosecond);
 
@@ -59,16 +64,7 @@ QByteArray largestRoute()
 void BM_LoadLargestRoute(benchmark::State& state)
 {
     const QByteArray image = largestRoute();
-    FareTable table;
-    for (auto _ : state) {
-        QBuffer buffer;
-        buffer.setData(image);
-        buffer.open(QIODevice::ReadOnly);
-        const int16_t count = FareFile::readCount(buffer);
-        const QList<FareStop> stops = FareFile::readRecords(buffer, count);
-        DataIo::StoreStops(table, stops);
-        benchmark::DoNotOptimize(table(301).Fare(150));
-    }
+    loadRoute(state, image);
     state.counters["bytes"] = static_cast<double>(image.size());
 }
 BENCHMARK(BM_LoadLargestRoute)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,8 @@
 // The real program started with --demo from the build tree: it finds the demo data the build made at
 // ../share/905/demo from its own folder and starts on a settings file of the demo's own in the
 // configuration folder, leaving the settings file beside the program alone.
+#include "tests/support/tool_run.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,15 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
+using ToolRun::read;
 
 class DemoStartTest : public QObject
 {
@@ -29,7 +23,7 @@ private Q_SLOTS:
     {
         const QString program = QStringLiteral(KARIO_PROGRAM);
         const QString beside = QFileInfo(program).dir().filePath(QStringLiteral("905.in4"));
-        const QByteArray besideBefore = readFile(beside);
+        const QByteArray besideBefore = read(beside);
 
         QTemporaryDir config;
         QProcess p;
@@ -55,11 +49,11 @@ private Q_SLOTS:
         p.waitForFinished(5000);
 
         const QString demo = QFileInfo(QStringLiteral(KARIO_BINARY_DIR "/demo")).canonicalFilePath();
-        QCOMPARE(readFile(record), demo.toUtf8() + '\n');
-        const QByteArray bytes = readFile(settings);
+        QCOMPARE(read(record), demo.toUtf8() + '\n');
+        const QByteArray bytes = read(settings);
         QVERIFY(bytes.contains((demo + QStringLiteral("/sounds/route_set.wav")).toUtf8()));
         QVERIFY(bytes.contains((demo + QStringLiteral("/plugins/kario_standard.4SP")).toUtf8()));
-        QCOMPARE(readFile(beside), besideBefore);
+        QCOMPARE(read(beside), besideBefore);
     }
 
     // The configuration folder is ~/.config/905/, where users keep their settings file and voice

@@ -5,6 +5,7 @@
 #include "platform/media/speech_media.h"
 #include "platform/media/speech_openjtalk.h"
 #include "sound/snd_api.h"
+#include "tests/support/disk_audio.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,17 +17,7 @@
 
 namespace {
 
-/// Interleaved float stereo as the disk driver wrote it.
-std::vector<float> written()
-{
-    QFile file(qEnvironmentVariable("SDL_DISKAUDIOFILE"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    std::vector<float> samples(std::size_t(bytes.size()) / sizeof(float));
-    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
-    return samples;
-}
+using DiskAudio::written;
 
 // Windows of 20 ms every 5 ms (so a short click is measured the same wherever it falls): louder
 // than -40 dBFS counts as voiced.

@@ -9,6 +9,7 @@
 #include "platform/media/speech_openjtalk.h"
 #include "platform/base/text.h"
 #include "tape_fakes.h"
+#include "tests/support/disk_audio.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,17 +49,7 @@ bool writeSjis(const QString& path, const QStringList& lines)
     return true;
 }
 
-/// Interleaved float stereo as the disk driver wrote it.
-std::vector<float> written()
-{
-    QFile file(qEnvironmentVariable("SDL_DISKAUDIOFILE"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    std::vector<float> samples(std::size_t(bytes.size()) / sizeof(float));
-    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
-    return samples;
-}
+using DiskAudio::written;
 
 /// The longest run of 10 ms windows below -40 dBFS between the first and the last sample above
 /// -34 dBFS, in seconds.

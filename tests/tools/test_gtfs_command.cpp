@@ -2,6 +2,7 @@
 // `hy3tool gtfs` run as a user would, on a small feed of our own, checked fare by fare.
 #include "core/fare_file.h"
 #include "platform/base/text.h"
+#include "tests/support/tool_run.h"
 #include "tests/tools/gtfs_fixture.h"
 
 #include <QDir>
@@ -12,33 +13,13 @@
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using ToolRun::read;
+using ToolRun::Run;
+using ToolRun::write;
 
 Run hy3tool(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(HY3TOOL_PATH), QStringList{QStringLiteral("gtfs")} + args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
-}
-
-QByteArray read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    return ToolRun::run(QStringLiteral(HY3TOOL_PATH), QStringList{QStringLiteral("gtfs")} + args, 60000);
 }
 
 QStringList convert(const QString& feed, const QString& out, const QStringList& more = {})

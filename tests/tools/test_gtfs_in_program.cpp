@@ -4,15 +4,16 @@
 #include "core/panel_artwork.h"
 #include "tests/tools/gtfs_fixture.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+
+// Last: Xlib's macros (Status, Bool) break Qt headers that come after them.
+#include "tests/support/x_screen.h"
 
 namespace {
 
@@ -25,23 +26,7 @@ bool isLit(QColor c)
 
 int litIn(const QImage& shot, const QRect& area)
 {
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            n += isLit(shot.pixelColor(x, y)) ? 1 : 0;
-    return n;
-}
-
-bool waitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 20000)
-            return false;
-        QTest::qWait(100);
-    }
-    return true;
+    return XSession::countPixels(shot, area, isLit);
 }
 
 } // namespace
@@ -52,48 +37,21 @@ class GtfsInProgramTest : public QObject
 
 private:
     QTemporaryDir m_dir;
-    QProcess m_xvfb;
+    XSession::Server m_x;
     QProcess m_program;
-    QString m_display;
     QPoint m_panel;
 
-    static QString tool(const char* name) { return QStandardPaths::findExecutable(QString::fromLatin1(name)); }
+    static QString tool(const char* name) { return XSession::tool(QString::fromLatin1(name)); }
 
-    QByteArray run(const QString& program, const QStringList& args)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_display);
-        p.setProcessEnvironment(env);
-        p.start(program, args);
-        p.waitForFinished(20000);
-        return p.readAllStandardOutput();
-    }
-
-    void click(QPoint panelPoint, int repeat = 1)
-    {
-        const QPoint at = m_panel + panelPoint;
-        run(tool("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-        run(tool("xdotool"), {QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(repeat),
-                              QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
-        QTest::qWait(150);
-    }
-
-    QImage screenshot()
-    {
-        QImage shot;
-        shot.loadFromData(
-            run(tool("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")}));
-        return shot.convertToFormat(QImage::Format_RGB32);
-    }
+    void click(QPoint panelPoint, int repeat = 1) { XSession::click(m_x, m_panel + panelPoint, repeat); }
 
     /// The first screenshot on which the cells lit are exactly 1 … `lit` (the fares of a stop
     /// before `lit` + 1), and that differs from `previous`; null when none comes.
     QImage waitForStop(int lit, const QImage& previous)
     {
         QImage shot;
-        const bool ok = waitFor([&] {
-            shot = screenshot();
+        const bool ok = XSession::waitFor([&] {
+            shot = XSession::screenshot(m_x);
             if (shot.isNull() || (!previous.isNull() && shot.copy(0, 0, 540, 280) == previous.copy(0, 0, 540, 280)))
                 return false;
             for (int cell = 1; cell <= 18; ++cell) {
@@ -116,17 +74,8 @@ private Q_SLOTS:
             if (tool(needed).isEmpty())
                 QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(needed))));
         }
-        m_xvfb.start(tool("Xvfb"),
-                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                      QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QVERIFY(m_xvfb.waitForStarted());
-        QByteArray number;
-        QVERIFY(waitFor([&] {
-            m_xvfb.waitForReadyRead(100);
-            number += m_xvfb.readAllStandardOutput();
-            return number.endsWith('\n');
-        }));
-        m_display = u':' + QString::fromLatin1(number.trimmed());
+        QString error;
+        QVERIFY2(m_x.start(QSize(1280, 800), &error), qPrintable(error));
 
         // The fixture's route R1 as route 1, beside a copy of the program: with no settings file
         // both data folders are the current folder.
@@ -147,40 +96,15 @@ private Q_SLOTS:
             m_program.kill();
             m_program.waitForFinished(5000);
         }
-        if (m_xvfb.state() != QProcess::NotRunning) {
-            m_xvfb.terminate();
-            m_xvfb.waitForFinished(5000);
-        }
     }
 
     void announcementsStepTheRouteWithItsFares()
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_display);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-        m_program.setProcessEnvironment(env);
-        m_program.setWorkingDirectory(m_dir.path());
-        m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_program.start(m_dir.filePath(QStringLiteral("905")), {});
-        QVERIFY(m_program.waitForStarted());
+        QVERIFY(XSession::startProgram(m_program, m_x, m_dir.filePath(QStringLiteral("905")), m_dir.path()));
 
-        QByteArray window;
-        QVERIFY(waitFor([&] {
-            window = run(tool("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                           QStringLiteral("--name"), QStringLiteral("^集中操作盤$")})
-                         .trimmed();
-            return !window.isEmpty();
-        }));
-        const QByteArray geometry =
-            run(tool("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
-                                  QString::fromLatin1(window.split('\n').first())});
-        for (const QByteArray& line : geometry.split('\n')) {
-            if (line.startsWith("X="))
-                m_panel.setX(line.mid(2).toInt());
-            if (line.startsWith("Y="))
-                m_panel.setY(line.mid(2).toInt());
-        }
+        const Window window = XSession::waitForViewable(m_x, QByteArrayLiteral("集中操作盤"));
+        QVERIFY(window != 0);
+        m_panel = m_x.position(window);
         QVERIFY(!m_panel.isNull());
 
         // Keypad: 系統 1, 区間 1, リセット (as the user does; see the README).

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Runs the converter as a user would.
 #include "tests/support/file_faults.h"
+#include "tests/support/tool_run.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,38 +11,13 @@
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using ToolRun::read;
+using ToolRun::Run;
+using ToolRun::write;
 
 Run hy3tool(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(HY3TOOL_PATH), args);
-    // A tool that blocks is killed and counts as failed (-1).
-    const bool finished = p.waitForFinished(30000);
-    if (!finished) {
-        p.kill();
-        p.waitForFinished();
-    }
-    return {finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
-}
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return ToolRun::run(QStringLiteral(HY3TOOL_PATH), args);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The demo's settings file writer as the build runs it: a failed write keeps the old file.
 #include "tests/support/file_faults.h"
+#include "tests/support/tool_run.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,24 +11,14 @@
 
 namespace {
 
+using ToolRun::read;
+
 int makeDemoSettings(const QStringList& args, QByteArray* err = nullptr)
 {
-    QProcess p;
-    p.start(QStringLiteral(MAKE_DEMO_SETTINGS_PATH), args);
-    const bool finished = p.waitForFinished(30000);
-    if (!finished) {
-        p.kill();
-        p.waitForFinished();
-    }
+    const ToolRun::Run r = ToolRun::run(QStringLiteral(MAKE_DEMO_SETTINGS_PATH), args);
     if (err)
-        *err = p.readAllStandardError();
-    return finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
-
-QByteArray read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        *err = r.err;
+    return r.exitCode;
 }
 
 } // namespace
