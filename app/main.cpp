@@ -5,9 +5,9 @@
 #include "core/first_paint.h"
 #include "platform/base/command_line.h"
 #include "platform/base/display_language.h"
-#include "platform/media/media.h"
-#include "platform/dialogs/message_box.h"
 #include "platform/base/window_system.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/media/media.h"
 #include "settings/demo_data.h"
 #include "settings/ini_io.h"
 

@@ -2,8 +2,8 @@
 // Q_Degit: value formatting, the cell layout, the persistent image and the stored settings.
 #include "controls/degit.h"
 
-#include "platform/gui/fonts.h"
 #include "platform/dialogs/dialog_entries.h"
+#include "platform/gui/fonts.h"
 
 #include <QLocale>
 #include <QMouseEvent>
@@ -60,7 +60,12 @@ QSize controlSize(int16_t keta, int16_t degitSize)
 namespace DegitText {
 namespace {
 
-enum class Kind { Empty, Number, String };
+enum class Kind
+{
+    Empty,
+    Number,
+    String
+};
 
 struct Number
 {
@@ -537,9 +542,7 @@ void Q_Degit::ReadProperties(const QVariantMap& settings)
     for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
         const QString& name = it.key();
         const QVariant& v = it.value();
-        auto is = [&name](const QString& canonical) {
-            return name.compare(canonical, Qt::CaseInsensitive) == 0;
-        };
+        auto is = [&name](const QString& canonical) { return name.compare(canonical, Qt::CaseInsensitive) == 0; };
         if (is(Name::BaseForeColor))
             readColor(v, m_baseForeColor);
         else if (is(Name::DegitForeColor))

@@ -2,9 +2,9 @@
 // Printing one cell on the scratch surface and turning it into dots.
 #include "controls/dot_cell.h"
 
+#include "platform/base/text.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/ole_color.h"
-#include "platform/base/text.h"
 
 #include <QFontMetrics>
 #include <QPainter>

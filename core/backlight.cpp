@@ -5,9 +5,9 @@
 
 #include "core/main_window.h"
 #include "core/ports.h"
-#include "platform/dialogs/message_box.h"
 #include "platform/base/runtime_error.h"
 #include "platform/base/safe_file.h"
+#include "platform/dialogs/message_box.h"
 #include "settings/set_prop.h"
 
 #include <QDir>

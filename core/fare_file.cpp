@@ -13,10 +13,9 @@ namespace {
 
 [[noreturn]] void failTruncated(int record, int count)
 {
-    throw RuntimeError(ErrorCode::InputPastEndOfFile,
-                       QStringLiteral("運賃データが途中で終わっています（%1 件のうち %2 件目が不完全です）。")
-                           .arg(count)
-                           .arg(record));
+    throw RuntimeError(
+        ErrorCode::InputPastEndOfFile,
+        QStringLiteral("運賃データが途中で終わっています（%1 件のうち %2 件目が不完全です）。").arg(count).arg(record));
 }
 
 void appendInt16(QByteArray& out, int16_t v)
@@ -53,8 +52,9 @@ QList<FareStop> readRecords(QIODevice& device, int count)
             failTruncated(e, count);
         const int16_t length = qFromLittleEndian<int16_t>(lengthBytes);
         if (length < 0)
-            throw RuntimeError(ErrorCode::BadFileNameOrNumber,
-                               QStringLiteral("運賃データの %1 件目の停留所名の長さ（%2）が不正です。").arg(e).arg(length));
+            throw RuntimeError(
+                ErrorCode::BadFileNameOrNumber,
+                QStringLiteral("運賃データの %1 件目の停留所名の長さ（%2）が不正です。").arg(e).arg(length));
         const QByteArray name = device.read(length);
         if (name.size() != length || device.read(fixed, sizeof fixed) != qint64(sizeof fixed))
             failTruncated(e, count);

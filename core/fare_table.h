@@ -45,11 +45,11 @@ private:
 struct RouteState
 {
     FareTable Table;
-    QString RouteNumber;      ///< as entered, leading zeros kept; empty at start
+    QString RouteNumber;       ///< as entered, leading zeros kept; empty at start
     int16_t SectionNumber = 0; ///< starting section, also the first fare cell filled
     int16_t CurrentStop = 1;   ///< record of Table on display
     int16_t StopCount = 0;     ///< records of the loaded route
-    QString TicketDate;       ///< date captured by the last route setting (MM-dd-yyyy) or the fixed date
+    QString TicketDate;        ///< date captured by the last route setting (MM-dd-yyyy) or the fixed date
 };
 
 namespace DataIo {

@@ -8,8 +8,8 @@
 #include "controls/view_scale.h"
 #include "core/panel_artwork.h"
 #include "core/ports.h"
-#include "platform/gui/fonts.h"
 #include "platform/base/twips.h"
+#include "platform/gui/fonts.h"
 
 #include <QActionGroup>
 #include <QApplication>

@@ -5,9 +5,9 @@
 #include "controls/degit.h"
 #include "core/main_window.h"
 #include "core/ports.h"
-#include "platform/gui/fonts.h"
-#include "platform/dialogs/message_box.h"
 #include "platform/base/runtime_error.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/gui/fonts.h"
 #include "settings/set_prop.h"
 
 #include <QLabel>

@@ -11,11 +11,11 @@
 #include "core/panel_controls.h"
 #include "core/ports.h"
 #include "core/route_setting.h"
-#include "platform/gui/fonts.h"
-#include "platform/gui/form_builder.h"
-#include "platform/dialogs/message_box.h"
 #include "platform/base/program_name.h"
 #include "platform/dialogs/dialog_entries.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/gui/fonts.h"
+#include "platform/gui/form_builder.h"
 #include "sound/tape.h"
 
 #include <QCheckBox>

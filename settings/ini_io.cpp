@@ -4,10 +4,10 @@
 
 #include "controls/chimei.h"
 #include "controls/degit.h"
-#include "platform/dialogs/message_box.h"
 #include "platform/base/program_name.h"
 #include "platform/base/safe_file.h"
 #include "platform/base/twips.h"
+#include "platform/dialogs/message_box.h"
 #include "settings/options.h"
 
 #include <QAbstractButton>

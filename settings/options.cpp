@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // frmOption: building the dialog from its table, the load handler and the handlers of its controls.
-#include "platform/gui/ole_color.h"
 #include "settings/options.h"
+#include "platform/gui/ole_color.h"
 
 #include "controls/degit.h"
-#include "platform/dialogs/dialog_seam.h"
-#include "platform/gui/fonts.h"
-#include "platform/dialogs/pickers.h"
 #include "platform/base/twips.h"
+#include "platform/dialogs/dialog_seam.h"
+#include "platform/dialogs/pickers.h"
+#include "platform/gui/fonts.h"
 #include "settings/options_layout.h"
 #include "settings/options_style.h"
 

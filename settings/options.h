@@ -4,9 +4,9 @@
 // out is "OK", which applies the options (SetProp) and hides it.
 #pragma once
 
-#include "platform/gui/form_builder.h"
 #include "platform/base/runtime_error.h"
 #include "platform/base/support_lib.h"
+#include "platform/gui/form_builder.h"
 #include "settings/options_controls.h"
 
 #include <QDialog>

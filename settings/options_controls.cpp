@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The options dialog's control kinds. The long captions of the dialog wrap inside their boxes and
 // a click anywhere in a box acts, so the boxes paint their own caption.
-#include "platform/gui/ole_color.h"
 #include "settings/options_controls.h"
+#include "platform/gui/ole_color.h"
 
-#include "platform/dialogs/pickers.h"
 #include "platform/base/runtime_error.h"
+#include "platform/dialogs/pickers.h"
 
 #include <QButtonGroup>
 #include <QPainter>

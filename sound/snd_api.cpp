@@ -4,8 +4,8 @@
 
 #include "platform/base/blocking_wait.h"
 #include "platform/base/data_path.h"
-#include "platform/media/media.h"
 #include "platform/base/program_name.h"
+#include "platform/media/media.h"
 
 #include <QFileInfo>
 

@@ -4,9 +4,9 @@
 
 #include "platform/base/data_path.h"
 #include "platform/base/safe_file.h"
+#include "platform/base/support_lib.h"
 #include "platform/media/speech.h"
 #include "platform/media/speech_media.h"
-#include "platform/base/support_lib.h"
 #include "platform/media/voice_dialog.h"
 #include "sound/snd_api.h"
 

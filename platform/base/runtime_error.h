@@ -6,7 +6,8 @@
 
 #include <stdexcept>
 
-enum class ErrorCode : int {
+enum class ErrorCode : int
+{
     Overflow = 6,
     OutOfMemory = 7,
     SubscriptOutOfRange = 9,

@@ -56,9 +56,9 @@ void removeStaleTemporaries(const QFileInfo& target)
 {
     // Mixed case too: a user's own "905.in4.backup" or "905.in4.OLDONE" is never taken for ours (the
     // few of our names that come out in one case are left alone; a leftover is harmless).
-    const QRegularExpression ours(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(target.fileName()) +
-        QStringLiteral("\\.(?=[A-Za-z]*[a-z])(?=[A-Za-z]*[A-Z])[A-Za-z]{6}")));
+    const QRegularExpression ours(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(target.fileName()) +
+                                            QStringLiteral("\\.(?=[A-Za-z]*[a-z])(?=[A-Za-z]*[A-Z])[A-Za-z]{6}")));
     const QDateTime cutoff = QDateTime::currentDateTimeUtc().addSecs(-3600);
     const QDir dir = target.absoluteDir();
     for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {

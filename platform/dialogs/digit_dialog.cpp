@@ -2,8 +2,8 @@
 // Call_dlg100 and the digit settings dialog.
 #include "platform/dialogs/digit_dialog.h"
 
-#include "platform/dialogs/dialog_seam.h"
 #include "platform/dialogs/dialog_entries.h"
+#include "platform/dialogs/dialog_seam.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>

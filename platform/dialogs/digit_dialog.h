@@ -57,8 +57,8 @@ namespace DigitDialogSeam {
 
 /// Answers one Call_dlg100 in place of the dialog: receives the call's arguments, may change the
 /// three values and returns the result.
-using Answer = std::function<int32_t(QWidget* owner, int16_t keta, int16_t& zeroMode, int16_t& shift,
-                                     int16_t& fillZero)>;
+using Answer =
+    std::function<int32_t(QWidget* owner, int16_t keta, int16_t& zeroMode, int16_t& shift, int16_t& fillZero)>;
 /// Works the real dialog for one call instead of the user: set its controls, then accept() or
 /// reject() it. The dialog is never shown.
 using Driver = std::function<void(DigitDialog& dialog)>;

@@ -2,8 +2,8 @@
 // Call_dlg110 and its dialog.
 #include "platform/dialogs/version_dialog.h"
 
-#include "platform/gui/fonts.h"
 #include "platform/dialogs/dialog_entries.h"
+#include "platform/gui/fonts.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -2,12 +2,12 @@
 // The media layer: decoding or checking at open, mixing through the output, and the waiting play.
 #include "platform/media/media.h"
 
+#include "platform/base/blocking_wait.h"
+#include "platform/base/safe_file.h"
 #include "platform/media/audio_mixer.h"
 #include "platform/media/audio_output.h"
-#include "platform/base/blocking_wait.h"
 #include "platform/media/midi_file.h"
 #include "platform/media/midi_renderer.h"
-#include "platform/base/safe_file.h"
 
 #include <QPointer>
 

@@ -3,9 +3,9 @@
 // so that it runs ahead of the output as far as its streams have room.
 #include "platform/media/midi_renderer.h"
 
+#include "platform/base/safe_file.h"
 #include "platform/media/audio_mixer.h"
 #include "platform/media/midi_file.h"
-#include "platform/base/safe_file.h"
 
 #include <QFile>
 #include <QFileInfo>

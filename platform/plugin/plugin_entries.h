@@ -20,5 +20,5 @@ void KX4_SetPlgComment(const QString& pluginPath, QPlainTextEdit* box);
 void KX4_SetCorpAddList(const QString& pluginPath, QComboBox* list);
 /// Draws the ticket on the surface.
 void KX4_DrawSeiriken(const QString& pluginPath, QPaintDevice* surface, const QString& stopName,
-                      const QString& dateText, const QString& timeText, int32_t routeNumber,
-                      int16_t ticketNumber, int16_t stopNumber, int16_t companyIndex);
+                      const QString& dateText, const QString& timeText, int32_t routeNumber, int16_t ticketNumber,
+                      int16_t stopNumber, int16_t companyIndex);

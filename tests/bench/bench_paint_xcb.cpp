@@ -10,8 +10,8 @@
 #include "core/fare_table.h"
 #include "core/main_window.h"
 #include "core/operator_panel.h"
-#include "platform/media/media.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/media/media.h"
 #include "platform/media/speech.h"
 
 #include "bench_targets.h"

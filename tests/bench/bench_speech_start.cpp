@@ -4,11 +4,11 @@
 // read back without its lead-in of silence and played on the speech voice. Without a chime it is
 // measured from the click, with a synchronous chime from the chime's end. Target: 300 ms. A run
 // in which no voice reaches the output is an error, not a fast result.
+#include "platform/base/text.h"
 #include "platform/media/media.h"
 #include "platform/media/speech.h"
 #include "platform/media/speech_media.h"
 #include "platform/media/speech_openjtalk.h"
-#include "platform/base/text.h"
 #include "sound/snd_api.h"
 #include "sound/tape.h"
 

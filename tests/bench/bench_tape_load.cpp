@@ -2,8 +2,8 @@
 // The largest announcement file the reader takes, read as "リセット" reads it: the parse alone and
 // the whole LoadTapeData from a file on disk. Two shapes fill the limit: the shortest lines (the
 // most entries) and lines of Japanese words as real files hold them.
-#include "platform/media/speech.h"
 #include "platform/base/text.h"
+#include "platform/media/speech.h"
 #include "sound/tape.h"
 #include "sound/tape_file.h"
 

@@ -360,10 +360,8 @@ private Q_SLOTS:
                         continue;
                     ++litPixels;
                     if (!isPattern(pattern.pixel(x, y)))
-                        QFAIL(qPrintable(QStringLiteral("%1: lit pixel %2,%3 off the unlit pattern")
-                                             .arg(value)
-                                             .arg(x)
-                                             .arg(y)));
+                        QFAIL(qPrintable(
+                            QStringLiteral("%1: lit pixel %2,%3 off the unlit pattern").arg(value).arg(x).arg(y)));
                 }
             }
             QVERIFY(litPixels > 0);
@@ -400,8 +398,10 @@ private Q_SLOTS:
             const int right = cell.right() - covered.right();
             const int top = covered.top() - cell.top();
             const int bottom = cell.bottom() - covered.bottom();
-            QVERIFY2(left >= 1 && right >= 1 && top >= 1 && bottom >= 1,
-                     qPrintable(QStringLiteral("cell %1 margins %2 %3 %4 %5").arg(k).arg(left).arg(right).arg(top).arg(bottom)));
+            QVERIFY2(
+                left >= 1 && right >= 1 && top >= 1 && bottom >= 1,
+                qPrintable(
+                    QStringLiteral("cell %1 margins %2 %3 %4 %5").arg(k).arg(left).arg(right).arg(top).arg(bottom)));
             QVERIFY(qAbs(left - right) <= 1);
             QVERIFY(qAbs(top - bottom) <= 1);
             // It fills the cell's height.
@@ -684,8 +684,8 @@ private Q_SLOTS:
     {
         QFETCH(int, keta);
         Q_Degit d;
-        d.ReadProperties({{QStringLiteral("keta"), keta}, {QStringLiteral("fillzero"), 32767},
-                          {QStringLiteral("shift"), -32768}});
+        d.ReadProperties(
+            {{QStringLiteral("keta"), keta}, {QStringLiteral("fillzero"), 32767}, {QStringLiteral("shift"), -32768}});
         d.setValue(123);
         const QString shown = d.shownText();
         QCOMPARE(shown.size(), qMax(0, keta));

@@ -91,11 +91,11 @@ private Q_SLOTS:
         f.world.options.combo4 = {{0, 17}, {1, 16}, {2, 15}, {3, 14}, {4, 149}};
         f.world.panel.lateNight = true;
         f.cycle.DispData(5);
-        QCOMPARE(f.cell(18).toInt(), 4);                   // position from 0
-        QCOMPARE(f.cell(17).toInt(), 15);                  // ticket number, not doubled
+        QCOMPARE(f.cell(18).toInt(), 4);                         // position from 0
+        QCOMPARE(f.cell(17).toInt(), 15);                        // ticket number, not doubled
         QCOMPARE(f.cell(16), QVariant(QStringLiteral("00012"))); // route number as text
-        QCOMPARE(f.cell(15).toInt(), 650);                 // Fare(150), not doubled
-        QCOMPARE(f.cell(14).toInt(), 2 * 514);             // a plain doubled fare
+        QCOMPARE(f.cell(15).toInt(), 650);                       // Fare(150), not doubled
+        QCOMPARE(f.cell(14).toInt(), 2 * 514);                   // a plain doubled fare
 
         // The same cell twice: the later information number wins.
         Fixture g;
@@ -114,7 +114,7 @@ private Q_SLOTS:
         f.world.options.check3 = {{0, 1}, {3, 1}};
         f.world.options.combo4 = {{0, -1}, {3, 5}, {4, -1}};
         f.cycle.DispData(2);
-        QCOMPARE(f.cell(0).toInt(), 2); // a cell list with no selection aims at the hidden digit
+        QCOMPARE(f.cell(0).toInt(), 2);   // a cell list with no selection aims at the hidden digit
         QCOMPARE(f.cell(6).toInt(), 206); // a column list with no selection writes nothing
         QCOMPARE(f.world.log.matching(QStringLiteral("Degit(6)=")).size(), 1);
     }
@@ -142,8 +142,9 @@ private Q_SLOTS:
         const qsizetype clear = log.indexOf(QStringLiteral("ClearPreview"));
         QCOMPARE(log.at(clear - 1), QStringLiteral("Degit(18)=318"));
         QCOMPARE(log.at(clear + 1), QStringLiteral("DrawSeiriken(/p/a.4SP,停留所3,01-14-2008,09:05:07,12,13,3,2)"));
-        QCOMPARE(log.mid(clear + 2), (QStringList{QStringLiteral("RefreshPreview"), QStringLiteral("DoEvents"),
-                                                  QStringLiteral("TsugiwaMode=0"), QStringLiteral("SetChimei(停留所3)")}));
+        QCOMPARE(log.mid(clear + 2),
+                 (QStringList{QStringLiteral("RefreshPreview"), QStringLiteral("DoEvents"),
+                              QStringLiteral("TsugiwaMode=0"), QStringLiteral("SetChimei(停留所3)")}));
     }
 
     void ticketDate_byDateChoice_data()
@@ -221,7 +222,9 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         Fixture f;
         f.world.options.oneSteppingSound = false;
-        f.world.options.sounds = {{7, QStringLiteral("s7")}, {8, QStringLiteral("s8")}, {9, QStringLiteral("s9")},
+        f.world.options.sounds = {{7, QStringLiteral("s7")},
+                                  {8, QStringLiteral("s8")},
+                                  {9, QStringLiteral("s9")},
                                   {10, QStringLiteral("s10")}};
         f.world.options.stepColumn = column;
         f.route.Table(2).setFare(1, static_cast<int16_t>(value));
@@ -251,11 +254,11 @@ private Q_SLOTS:
         QCOMPARE(pressed.first(), QStringLiteral("SetChimei()"));
         QCOMPARE(pressed.at(1), QStringLiteral("ResetDegit(1,0)"));
         QCOMPARE(pressed.at(18), QStringLiteral("ResetDegit(18,0)"));
-        QCOMPARE(pressed.mid(19), (QStringList{QStringLiteral("Timer1=0"), QStringLiteral("TimeDegit(0)="),
-                                               QStringLiteral("TimeDegit(1)="), QStringLiteral("Enable(0,0)"),
-                                               QStringLiteral("Enable(1,0)"), QStringLiteral("Enable(2,0)"),
-                                               QStringLiteral("Enable(3,0)"), QStringLiteral("Enable(5,0)"),
-                                               QStringLiteral("Enable(6,0)")}));
+        QCOMPARE(
+            pressed.mid(19),
+            (QStringList{QStringLiteral("Timer1=0"), QStringLiteral("TimeDegit(0)="), QStringLiteral("TimeDegit(1)="),
+                         QStringLiteral("Enable(0,0)"), QStringLiteral("Enable(1,0)"), QStringLiteral("Enable(2,0)"),
+                         QStringLiteral("Enable(3,0)"), QStringLiteral("Enable(5,0)"), QStringLiteral("Enable(6,0)")}));
 
         for (bool tape : {true, false}) {
             f.world.log.entries.clear();

@@ -152,8 +152,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("image");
         QTest::addColumn<QString>("expected");
         QTest::newRow("count 0") << hy3Image({}) << "指定した系統はデータの数が0(未登録)の可能性があります...";
-        QTest::newRow("count -1") << hy3Image({}, -1)
-                                  << "指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.";
+        QTest::newRow("count -1")
+            << hy3Image({}, -1) << "指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.";
         QTest::newRow("count -32768 overflows") << hy3Image({}, -32768) << "オーバーフローしました。";
         QTest::newRow("count 302") << hy3Image(numberedRecords(302))
                                    << "運賃データの数（302）が、扱える上限の 301 を超えています。";
@@ -243,9 +243,10 @@ private Q_SLOTS:
         QCOMPARE(log.at(hold - 2), QStringLiteral("ResetDegit(18,1)"));
         QCOMPARE(log.at(hold + 1), QStringLiteral("Degit(1)=0"));
         QCOMPARE(log.at(hold + 18), QStringLiteral("Degit(18)=0"));
-        QCOMPARE(log.mid(hold + 19, 3),
-                 (QStringList{QStringLiteral("Enable(2,1)"), QStringLiteral("Enable(3,1)"), QStringLiteral("Enable(4,1)")}));
-        QCOMPARE(log.mid(log.size() - 2), (QStringList{QStringLiteral("SetChimei(S1)"), QStringLiteral("TsugiwaMode=0")}));
+        QCOMPARE(log.mid(hold + 19, 3), (QStringList{QStringLiteral("Enable(2,1)"), QStringLiteral("Enable(3,1)"),
+                                                     QStringLiteral("Enable(4,1)")}));
+        QCOMPARE(log.mid(log.size() - 2),
+                 (QStringList{QStringLiteral("SetChimei(S1)"), QStringLiteral("TsugiwaMode=0")}));
     }
 
     void folderText_withOrWithoutSeparatorOrEmpty()

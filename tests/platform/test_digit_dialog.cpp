@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The digit settings dialog and Call_dlg100: ranges, the four zero modes, OK and cancel, the seam.
+#include "platform/dialogs/dialog_entries.h"
 #include "platform/dialogs/dialog_seam.h"
 #include "platform/dialogs/digit_dialog.h"
-#include "platform/dialogs/dialog_entries.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -14,8 +14,8 @@ private Q_SLOTS:
     void messageBoxButtons_areJapanese()
     {
         QVERIFY(DisplayLanguage::installJapanese(*QCoreApplication::instance()));
-        QMessageBox box(QMessageBox::Question, QStringLiteral("カリオの終了確認"), QStringLiteral("カリオを終了しますか？"),
-                        QMessageBox::Yes | QMessageBox::No);
+        QMessageBox box(QMessageBox::Question, QStringLiteral("カリオの終了確認"),
+                        QStringLiteral("カリオを終了しますか？"), QMessageBox::Yes | QMessageBox::No);
         QVERIFY2(box.button(QMessageBox::Yes)->text().contains(QStringLiteral("はい")),
                  qPrintable(box.button(QMessageBox::Yes)->text()));
         QVERIFY(box.button(QMessageBox::No)->text().contains(QStringLiteral("いいえ")));

@@ -2,8 +2,8 @@
 // The pickers: filter parsing, colour and date records, the test seam, and the real dialogs driven
 // from inside their own modal loops.
 #include "platform/dialogs/dialog_seam.h"
-#include "platform/gui/ole_color.h"
 #include "platform/dialogs/pickers.h"
+#include "platform/gui/ole_color.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -170,15 +170,14 @@ private Q_SLOTS:
             bool removed;
         };
         const Leftover leftovers[] = {
-            {"905.in4.AbCdEf", 2 * 3600, true},   // a kill during an earlier save
-            {"905.in4.qWeRtY", 3601, true},       // just past the hour
-            {"905.in4.ZxCvBn", 600, false},       // a second instance may be writing it
-            {"905.in4.bak", 2 * 3600, false},     // not our shape
-            {"905.in4.backup", 2 * 3600, false},  // a user's copy: six letters, but one case
-            {"905.in4.OLDONE", 2 * 3600, false},
-            {"905.in4.AbCdEfG", 2 * 3600, false}, // seven letters: not ours
-            {"905.in4.202612", 2 * 3600, false},  // digits: never in our names
-            {"12.hy3.AbCdEf", 2 * 3600, false},   // another file's
+            {"905.in4.AbCdEf", 2 * 3600, true},  // a kill during an earlier save
+            {"905.in4.qWeRtY", 3601, true},      // just past the hour
+            {"905.in4.ZxCvBn", 600, false},      // a second instance may be writing it
+            {"905.in4.bak", 2 * 3600, false},    // not our shape
+            {"905.in4.backup", 2 * 3600, false}, // a user's copy: six letters, but one case
+            {"905.in4.OLDONE", 2 * 3600, false},  {"905.in4.AbCdEfG", 2 * 3600, false}, // seven letters: not ours
+            {"905.in4.202612", 2 * 3600, false},                                        // digits: never in our names
+            {"12.hy3.AbCdEf", 2 * 3600, false},                                         // another file's
             {"x905.in4.AbCdEf", 2 * 3600, false},
         };
         for (const Leftover& l : leftovers) {

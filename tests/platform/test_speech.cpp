@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The speech engines: settings and their config file, the Open JTalk engine's text handling,
 // synthesis, playback and stopping, the fallback choice, and the voice dialog.
-#include "platform/media/audio_decoder.h"
 #include "platform/base/safe_file.h"
+#include "platform/media/audio_decoder.h"
 #include "platform/media/speech.h"
 #include "platform/media/speech_openjtalk.h"
 #include "platform/media/voice_dialog.h"

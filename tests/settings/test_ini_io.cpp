@@ -6,9 +6,9 @@
 
 #include "controls/chimei.h"
 #include "controls/degit.h"
+#include "platform/base/safe_file.h"
 #include "platform/dialogs/dialog_seam.h"
 #include "platform/dialogs/message_box.h"
-#include "platform/base/safe_file.h"
 #include "settings/options.h"
 #include "tests/settings/ini_windows.h"
 #include "tests/settings/settings_image.h"

@@ -3,10 +3,10 @@
 // chimes and the display link, and speaking through the real engine.
 #include "sound/tape.h"
 
+#include "platform/base/text.h"
 #include "platform/media/media.h"
 #include "platform/media/speech_media.h"
 #include "platform/media/speech_openjtalk.h"
-#include "platform/base/text.h"
 #include "platform/media/voice_dialog.h"
 #include "tape_fakes.h"
 #include "tests/support/file_faults.h"

@@ -3,11 +3,11 @@
 // through SDL's disk driver; the written output must hold the spoken sentence.
 #include "sound/tape.h"
 
+#include "platform/base/text.h"
 #include "platform/media/audio_decoder.h"
 #include "platform/media/media.h"
 #include "platform/media/speech.h"
 #include "platform/media/speech_openjtalk.h"
-#include "platform/base/text.h"
 #include "tape_fakes.h"
 #include "tests/support/disk_audio.h"
 

@@ -47,7 +47,8 @@ private Q_SLOTS:
         QTest::newRow("ticket empty") << QByteArray("a,,170\n") << 1 << "ticket number";
         QTest::newRow("hangul name") << QByteArray("#\n한글,1\n") << 2 << "Shift_JIS";
         QTest::newRow("name only") << QByteArray("a\n") << 1 << "at least";
-        QTest::newRow("too many fields") << (QByteArray("a,1") + QByteArray(",0").repeated(151) + '\n') << 1 << "153 fields";
+        QTest::newRow("too many fields") << (QByteArray("a,1") + QByteArray(",0").repeated(151) + '\n') << 1
+                                         << "153 fields";
         QTest::newRow("unclosed quote") << QByteArray("\"abc,1\n") << 1 << "closing quote";
         QTest::newRow("empty file") << QByteArray() << 0 << "no stops";
         QTest::newRow("only comments") << QByteArray("# x\n\n") << 0 << "no stops";

@@ -27,7 +27,8 @@ public:
         setWindowTitle(QStringLiteral("Q_Degit デモ"));
         auto* layout = new QVBoxLayout(this);
 
-        layout->addWidget(new QLabel(QStringLiteral("運賃表示 (ダブルクリックで桁表示の設定、18 桁すべてに反映)"), this));
+        layout->addWidget(
+            new QLabel(QStringLiteral("運賃表示 (ダブルクリックで桁表示の設定、18 桁すべてに反映)"), this));
         auto* fareGrid = new QGridLayout;
         fareGrid->setSpacing(6);
         static constexpr std::array<int, kFareCells> fares{0,   170, 190, 210, 230, 250, 270, 290, 310,

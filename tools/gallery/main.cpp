@@ -118,8 +118,9 @@ QImage degitSheet()
         w.resize(x, 29);
         rows << Row{QStringLiteral("DegitStyle %1 (%2): DegitSize 3, 0, 1, 2")
                         .arg(style)
-                        .arg(style == 1 ? QStringLiteral("Q_DegitB") : style == 2 ? QStringLiteral("Q_DegitC")
-                                                                                  : QStringLiteral("Q_DegitA")),
+                        .arg(style == 1   ? QStringLiteral("Q_DegitB")
+                             : style == 2 ? QStringLiteral("Q_DegitC")
+                                          : QStringLiteral("Q_DegitA")),
                     grab(w)};
     }
     return sheet(rows);

@@ -62,7 +62,8 @@ int16_t parseInt16(const QString& text, int lineNumber, const QString& what)
     bool ok = false;
     const int value = trimmed.toInt(&ok, 10);
     if (!ok || value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
-        throw Error(lineNumber, QStringLiteral("%1 \"%2\" is not a 16-bit integer (-32768 … 32767)").arg(what, trimmed));
+        throw Error(lineNumber,
+                    QStringLiteral("%1 \"%2\" is not a 16-bit integer (-32768 … 32767)").arg(what, trimmed));
     return static_cast<int16_t>(value);
 }
 
@@ -108,12 +109,14 @@ QList<FareStop> parse(const QByteArray& utf8)
                                         .arg(fields.size())
                                         .arg(kMaxFields));
         if (stops.size() == FareTable::kRecordCount)
-            throw Error(lineNumber, QStringLiteral("more than %1 stops; a route holds at most %1").arg(FareTable::kRecordCount));
+            throw Error(lineNumber,
+                        QStringLiteral("more than %1 stops; a route holds at most %1").arg(FareTable::kRecordCount));
         FareStop stop;
         stop.Name = fields[0];
         if (!Sjis::canEncode(stop.Name))
-            throw Error(lineNumber, QStringLiteral("the stop name \"%1\" has characters that Shift_JIS (code page 932) cannot hold")
-                                        .arg(stop.Name));
+            throw Error(lineNumber,
+                        QStringLiteral("the stop name \"%1\" has characters that Shift_JIS (code page 932) cannot hold")
+                            .arg(stop.Name));
         if (Sjis::byteLength(stop.Name) > std::numeric_limits<int16_t>::max())
             throw Error(lineNumber, QStringLiteral("the stop name is longer than 32767 bytes"));
         stop.TicketNumber = parseInt16(fields[1], lineNumber, QStringLiteral("the ticket number"));

@@ -8,8 +8,8 @@
 // --no-lead-in leaves 次は off the panel, for a display that draws its lead-in in dots: the demo's
 // user panel picture.
 #include "core/panel_artwork.h"
-#include "platform/gui/fonts.h"
 #include "platform/base/safe_file.h"
+#include "platform/gui/fonts.h"
 
 #include <QBuffer>
 #include <QFileInfo>
