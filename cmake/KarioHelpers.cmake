@@ -13,7 +13,12 @@ function(kario_stage_headers name scope)
             cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
             cmake_path(GET relative PARENT_PATH folder)
             file(MAKE_DIRECTORY ${stage}/${folder})
-            file(CREATE_LINK ${source} ${stage}/${relative} SYMBOLIC)
+            file(CREATE_LINK ${source} ${stage}/${relative} COPY_ON_ERROR SYMBOLIC)
+            # Where links cannot be made (Windows without the right), the copy is made again
+            # whenever its header changes.
+            if(NOT IS_SYMLINK ${stage}/${relative})
+                set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+            endif()
         endif()
     endforeach()
     target_include_directories(${name} ${scope} ${stage})
