@@ -11,6 +11,7 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,6 +67,77 @@ void removeStaleTemporaries(const QFileInfo& target)
             QFile::remove(entry.absoluteFilePath());
     }
 }
+
+#ifdef Q_OS_UNIX
+// Where a write to `path` lands: `path` itself, or the end of its chain of symbolic links, which
+// the user means to keep (a settings file linked from a dotfiles folder stays a link). Anything
+// that exists there and is not a regular file is refused: a rename over a device or a FIFO would
+// destroy it (as root, /dev/null itself), and a folder is never a file's place.
+bool resolveWriteTarget(const QString& path, QString& target, QString* error)
+{
+    // The kernel's own limit on links followed in one lookup.
+    constexpr int kMaxLinks = 40;
+    target = path;
+    for (int links = 0;; ++links) {
+        const QByteArray native = QFile::encodeName(target);
+        struct stat st = {};
+        if (::lstat(native.constData(), &st) != 0) {
+            if (errno == ENOENT)
+                return true; // a new file; the rename creates it
+            setError(error, systemText(errno));
+            return false;
+        }
+        if (S_ISREG(st.st_mode))
+            return true;
+        if (!S_ISLNK(st.st_mode)) {
+            setError(error, notRegularText());
+            return false;
+        }
+        if (links == kMaxLinks) {
+            setError(error, systemText(ELOOP));
+            return false;
+        }
+        QByteArray link(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(native.constData(), link.data(), static_cast<size_t>(link.size()));
+        if (length < 0 || length >= link.size()) {
+            setError(error, systemText(length < 0 ? errno : ENAMETOOLONG));
+            return false;
+        }
+        link.truncate(static_cast<qsizetype>(length));
+        // A relative link is relative to the folder that holds it.
+        target = QDir::cleanPath(QFileInfo(target).dir().absoluteFilePath(QFile::decodeName(link)));
+    }
+}
+
+// True when what lies at `target` now is a regular file or nothing: checked again just before the
+// rename, so a device put there while the data was written is not replaced either.
+bool stillWritable(const QString& target)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(target).constData(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+#else
+bool resolveWriteTarget(const QString& path, QString& target, QString* error)
+{
+    const QFileInfo info(path);
+    target = info.isSymLink() ? info.canonicalFilePath() : path;
+    if (target.isEmpty())
+        target = path;
+    if (info.exists() && !info.isFile()) {
+        setError(error, notRegularText());
+        return false;
+    }
+    return true;
+}
+
+bool stillWritable(const QString& target)
+{
+    const QFileInfo info(target);
+    return !info.exists() || info.isFile();
+}
+#endif
 
 } // namespace
 
@@ -147,9 +219,12 @@ bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray& out, QStr
 
 bool writeFile(const QString& path, const QByteArray& data, QString* error)
 {
-    removeStaleTemporaries(QFileInfo(path));
+    QString target;
+    if (!resolveWriteTarget(path, target, error))
+        return false;
+    removeStaleTemporaries(QFileInfo(target));
 
-    QSaveFile file(path);
+    QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
         setError(error, file.errorString());
         return false;
@@ -170,6 +245,8 @@ bool writeFile(const QString& path, const QByteArray& data, QString* error)
         if (reason.isEmpty() && hook && !hook(data))
             reason = QStringLiteral("デバイスに空き領域がありません");
     }
+    if (reason.isEmpty() && !stillWritable(target))
+        reason = notRegularText();
     if (!reason.isEmpty()) {
         file.cancelWriting();
         setError(error, reason);

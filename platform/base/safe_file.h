@@ -23,6 +23,9 @@ bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray& out, QStr
 /// Replaces `path` by a file holding exactly `data`: written to a temporary file beside it,
 /// flushed, synced and checked, then renamed over the old one. On any failure the old file is
 /// left byte for byte as it was, the temporary file is removed and `error` says why.
+/// A symbolic link is written through: its final target is replaced and the link stays a link.
+/// What exists at `path` (or at the link's end) and is not a regular file (a folder, a FIFO, a
+/// device) is refused before anything is written, and left as it was.
 /// Temporary files of ours beside `path` that are older than an hour (left by a kill during an
 /// earlier save) are removed first.
 bool writeFile(const QString& path, const QByteArray& data, QString* error = nullptr);

@@ -2,6 +2,7 @@
 // Opening only regular files, and replacing a file so that a failed write never touches the old one.
 #include "platform/base/safe_file.h"
 #include "tests/support/file_faults.h"
+#include "tests/support/write_targets.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -116,6 +117,42 @@ private Q_SLOTS:
         QVERIFY(SafeFile::writeFile(path, "new"));
         QCOMPARE(contents(path), QByteArray("new"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("905.in4")});
+    }
+
+    void writeFile_writesThroughLinks_refusesWhatIsNoFile_data() { WriteTargets::addRows(); }
+    void writeFile_writesThroughLinks_refusesWhatIsNoFile()
+    {
+        QFETCH(WriteTargets::Kind, kind);
+        QTemporaryDir dir;
+        KARIO_MAKE_WRITE_TARGET(target, dir.path(), QStringLiteral("905.in4"), kind);
+        const QStringList before = WriteTargets::entries(dir.path());
+        QString error;
+        const bool written = SafeFile::writeFile(target.path, "new", &error);
+        KARIO_VERIFY_WRITE_TARGET(target, written, "new");
+        QCOMPARE(error.isEmpty(), written);
+        QCOMPARE(WriteTargets::entries(dir.path()), before);
+    }
+
+    void writeFile_linkChain_isFollowedToItsEnd()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(d.mkpath(QStringLiteral("a/b")));
+        QVERIFY(put(d.filePath(QStringLiteral("a/b/905.in4")), kOld));
+        QVERIFY(QFile::link(QStringLiteral("b/905.in4"), d.filePath(QStringLiteral("a/second"))));
+        QVERIFY(QFile::link(QStringLiteral("a/second"), d.filePath(QStringLiteral("first"))));
+        QVERIFY(SafeFile::writeFile(d.filePath(QStringLiteral("first")), "new"));
+        QCOMPARE(contents(d.filePath(QStringLiteral("a/b/905.in4"))), QByteArray("new"));
+        QVERIFY(QFileInfo(d.filePath(QStringLiteral("first"))).isSymLink());
+        QVERIFY(QFileInfo(d.filePath(QStringLiteral("a/second"))).isSymLink());
+
+        // A loop is refused rather than followed for ever.
+        QVERIFY(QFile::link(QStringLiteral("loop2"), d.filePath(QStringLiteral("loop1"))));
+        QVERIFY(QFile::link(QStringLiteral("loop1"), d.filePath(QStringLiteral("loop2"))));
+        QString error;
+        QVERIFY(!SafeFile::writeFile(d.filePath(QStringLiteral("loop1")), "new", &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(QFileInfo(d.filePath(QStringLiteral("loop1"))).isSymLink());
     }
 
     void writeFile_fullFileSystem_keepsOldFileAndReports()
