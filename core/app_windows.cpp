@@ -252,8 +252,8 @@ public:
     void SaveIniFile() override
     {
         mdlIniIoEx::SaveIniFile(m_targets());
-        ViewSettings::write(ViewSettings::pathBeside(mdlIniIoEx::savePath()),
-                            {m_form.windowScale(), m_form.isFullScreenView()});
+        mdlIniIoEx::SaveViewFile(m_targets(), ViewSettings::pathBeside(mdlIniIoEx::savePath()),
+                                 {m_form.windowScale(), m_form.isFullScreenView()});
     }
 
 private:

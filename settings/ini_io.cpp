@@ -5,6 +5,7 @@
 #include "controls/chimei.h"
 #include "controls/degit.h"
 #include "platform/base/program_name.h"
+#include "platform/base/runtime_error.h"
 #include "platform/base/safe_file.h"
 #include "platform/base/twips.h"
 #include "platform/dialogs/message_box.h"
@@ -433,7 +434,7 @@ void setPathOverride(const QString& path)
 
 QString errorText(int code, const QString& description)
 {
-    return QStringLiteral("エラー Code:") + QString::number(code) + QStringLiteral("\r\n内容:") + description;
+    return errorBoxText(code, description);
 }
 
 void LoadIniFile(const Targets& targets, const QString& path)
@@ -491,9 +492,14 @@ void SaveIniFile(const Targets& targets, const QString& path)
     // The old file is replaced only by a complete new one: a full disk leaves it as it was.
     QString reason;
     if (!SafeFile::writeFile(path, SettingsFile::serialize(settings), &reason))
-        showFailure(targets, static_cast<int>(ErrorCode::PathFileAccessError),
-                    withDetail(errorDescription(ErrorCode::PathFileAccessError),
-                               QDir::toNativeSeparators(path) + QStringLiteral("：") + reason));
+        MsgBox::plain(targets.frmCtl, saveFailureText(path, reason));
+}
+
+void SaveViewFile(const Targets& targets, const QString& path, const ViewSettings::Choice& choice)
+{
+    QString reason;
+    if (!ViewSettings::write(path, choice, &reason))
+        MsgBox::plain(targets.frmCtl, saveFailureText(path, reason));
 }
 
 void LoadIniFile(const Targets& targets)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "settings/settings_record.h"
+#include "settings/view_settings.h"
 
 #include <QList>
 #include <QString>
@@ -101,6 +102,10 @@ void LoadIniFile(const Targets& targets, const QString& path);
 /// Gathers every value and writes the file at `path` through a temporary file that replaces the
 /// old one only when complete. A failure shows the same message; the old file stays as it was.
 void SaveIniFile(const Targets& targets, const QString& path);
+
+/// Writes the view file at `path` as SaveIniFile writes the settings file; a failure shows the same
+/// message, naming the view file.
+void SaveViewFile(const Targets& targets, const QString& path, const ViewSettings::Choice& choice);
 
 /// The startup and shutdown ends: LoadIniFile at loadPath(), SaveIniFile at savePath().
 void LoadIniFile(const Targets& targets);

@@ -84,7 +84,7 @@ bool write(const QString& path, const Choice& choice, QString* error)
     const QByteArray bytes = format(choice);
     if (bytes.isEmpty()) {
         if (error != nullptr)
-            *error = QStringLiteral("the view settings could not be formatted");
+            *error = QStringLiteral("表示の設定を書き出せません");
         return false;
     }
     return SafeFile::writeFile(path, bytes, error);

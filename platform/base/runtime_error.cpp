@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/base/runtime_error.h"
 
+#include <QDir>
+
 QString errorDescription(ErrorCode code)
 {
     switch (code) {
@@ -36,6 +38,18 @@ QString errorDescription(ErrorCode code)
         return QStringLiteral("ピクチャが不正です。");
     }
     return QStringLiteral("アプリケーション定義またはオブジェクト定義のエラーです。");
+}
+
+QString errorBoxText(int code, const QString& description)
+{
+    return QStringLiteral("エラー Code:") + QString::number(code) + QStringLiteral("\r\n内容:") + description;
+}
+
+QString saveFailureText(const QString& path, const QString& reason)
+{
+    return errorBoxText(static_cast<int>(ErrorCode::PathFileAccessError),
+                        errorDescription(ErrorCode::PathFileAccessError) + QStringLiteral("（") +
+                            QDir::toNativeSeparators(path) + QStringLiteral("：") + reason + QStringLiteral("）"));
 }
 
 RuntimeError::RuntimeError(ErrorCode code) : RuntimeError(code, errorDescription(code)) {}

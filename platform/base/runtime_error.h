@@ -28,6 +28,13 @@ enum class ErrorCode : int
 /// The standard description text of a code.
 QString errorDescription(ErrorCode code);
 
+/// The text of the error box the settings files show: "エラー Code:" + code + CR LF + "内容:" +
+/// description.
+QString errorBoxText(int code, const QString& description);
+
+/// The error box's text for a file that could not be written: code 75, the file and why.
+QString saveFailureText(const QString& path, const QString& reason);
+
 /// A failure with its code and the description shown to the user. The description is the standard
 /// text of the code unless the thrower has a more telling one.
 class RuntimeError : public std::runtime_error

@@ -84,11 +84,14 @@ VoiceSettings load(const QString& path)
     return parse(bytes);
 }
 
-bool save(const QString& path, const VoiceSettings& settings)
+bool save(const QString& path, const VoiceSettings& settings, QString* error)
 {
-    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath())) {
+        if (error)
+            *error = QStringLiteral("フォルダを作れません");
         return false;
-    return SafeFile::writeFile(path, serialize(settings));
+    }
+    return SafeFile::writeFile(path, serialize(settings), error);
 }
 
 } // namespace VoiceConfig
@@ -102,11 +105,10 @@ void SpeechEngine::speak(const QString& text)
     speakWith(text, m_settings);
 }
 
-void SpeechEngine::setSettings(const VoiceSettings& settings)
+bool SpeechEngine::setSettings(const VoiceSettings& settings, QString* error)
 {
     m_settings = settings.clamped();
-    if (!m_configPath.isEmpty())
-        VoiceConfig::save(m_configPath, m_settings);
+    return m_configPath.isEmpty() || VoiceConfig::save(m_configPath, m_settings, error);
 }
 
 void SpeechEngine::useConfigFile(const QString& path)

@@ -46,8 +46,8 @@ QByteArray serialize(const VoiceSettings& settings);
 /// A missing or unreadable file gives the defaults.
 VoiceSettings load(const QString& path);
 /// Replaces the file through SafeFile::writeFile; false when it cannot be written (the old file
-/// then stays as it was).
-bool save(const QString& path, const VoiceSettings& settings);
+/// then stays as it was, and `error` says why).
+bool save(const QString& path, const VoiceSettings& settings, QString* error = nullptr);
 
 } // namespace VoiceConfig
 
@@ -99,8 +99,9 @@ public:
     virtual bool isSpeaking() const = 0;
 
     VoiceSettings settings() const { return m_settings; }
-    /// Takes new settings and writes them to the config file, when one is in use.
-    void setSettings(const VoiceSettings& settings);
+    /// Takes new settings and writes them to the config file, when one is in use. False when that
+    /// write failed (the settings are still taken, for this run); `error` then says why.
+    bool setSettings(const VoiceSettings& settings, QString* error = nullptr);
     /// Reads the settings from the file and writes every later change back to it.
     void useConfigFile(const QString& path);
     QString configFile() const { return m_configPath; }

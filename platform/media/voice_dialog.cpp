@@ -2,6 +2,9 @@
 // The voice settings dialog.
 #include "platform/media/voice_dialog.h"
 
+#include "platform/base/runtime_error.h"
+#include "platform/dialogs/message_box.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -124,7 +127,10 @@ void VoiceDialog::accept()
         // Only the sample is cut off: an announcement that was playing when the dialog opened goes on.
         if (m_tested)
             m_engine->stop();
-        m_engine->setSettings(chosen());
+        // The settings hold for this run either way; a file that could not be written is said once.
+        QString reason;
+        if (!m_engine->setSettings(chosen(), &reason))
+            MsgBox::plain(parentWidget(), saveFailureText(m_engine->configFile(), reason));
     }
     QDialog::accept();
 }

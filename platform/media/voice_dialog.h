@@ -22,7 +22,8 @@ public:
     ~VoiceDialog() override;
 
     /// Opens the dialog modal to its owner's window and returns at once; the dialog deletes itself
-    /// when it closes. OK keeps the settings in the engine's config file, Cancel drops them.
+    /// when it closes. OK keeps the settings in the engine's config file (a
+    /// file that cannot be written is said in a message box), Cancel drops them.
     static VoiceDialog* openFor(SpeechEngine& engine, QWidget* owner, const QString& caption);
 
     /// The settings the controls hold now.

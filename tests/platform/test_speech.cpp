@@ -2,11 +2,14 @@
 // The speech engines: settings and their config file, the Open JTalk engine's text handling,
 // synthesis, playback and stopping, the fallback choice, and the voice dialog.
 #include "platform/base/safe_file.h"
+#include "platform/dialogs/dialog_seam.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/media/audio_decoder.h"
 #include "platform/media/speech.h"
 #include "platform/media/speech_openjtalk.h"
 #include "platform/media/voice_dialog.h"
 #include "tests/support/file_faults.h"
+#include "tests/support/write_targets.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -267,6 +270,43 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), oldBytes);
         QCOMPARE(VoiceConfig::load(path), old);
+    }
+
+    void config_writesThroughLinks_refusesWhatIsNoFile_data() { WriteTargets::addRows(); }
+    void config_writesThroughLinks_refusesWhatIsNoFile()
+    {
+        QFETCH(WriteTargets::Kind, kind);
+        QTemporaryDir dir;
+        KARIO_MAKE_WRITE_TARGET(target, dir.path(), QStringLiteral("speech.json"), kind);
+        const VoiceSettings chosen{QStringLiteral("b"), 130, -4, 70};
+        QString error;
+        const bool saved = VoiceConfig::save(target.path, chosen, &error);
+        KARIO_VERIFY_WRITE_TARGET(target, saved, VoiceConfig::serialize(chosen));
+        QCOMPARE(error.isEmpty(), saved);
+    }
+
+    void dialog_okWhoseSaveFails_saysSoOnce_andKeepsTheChoiceForTheRun()
+    {
+        const DialogSeam::Guard seams;
+        MsgBox::beginTestMode();
+        QTemporaryDir dir;
+        QWidget owner;
+        DialogEngine engine;
+        engine.useConfigFile(dir.filePath(QStringLiteral("speech.json")));
+        QVERIFY(engine.setSettings({QStringLiteral("b"), 120, 2, 80}));
+        VoiceDialog dialog(engine, QStringLiteral("音声の調節"), &owner);
+        dialog.speedSlider()->setValue(90);
+        SafeFile::setWriteFailureForTests([](const QByteArray&) { return false; });
+        dialog.accept();
+        SafeFile::setWriteFailureForTests({});
+        QCOMPARE(MsgBox::shown().size(), 1);
+        QCOMPARE(MsgBox::shown().first().owner, &owner);
+        const QString text = MsgBox::shown().first().text;
+        QVERIFY2(text.startsWith(QStringLiteral("エラー Code:75\r\n内容:")), qPrintable(text));
+        QVERIFY2(text.contains(engine.configFile() + QStringLiteral("：デバイスに空き領域がありません")),
+                 qPrintable(text));
+        QCOMPARE(engine.settings().speed, 90);
+        QCOMPARE(VoiceConfig::load(engine.configFile()).speed, 120);
     }
 
     void effective_replacesAVoiceThatIsNotInstalled()

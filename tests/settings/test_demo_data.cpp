@@ -5,6 +5,7 @@
 #include "settings/demo_data.h"
 
 #include "platform/base/safe_file.h"
+#include "tests/support/write_targets.h"
 #include "tools/make_demo_settings/demo_settings.h"
 
 #include <QBuffer>
@@ -239,6 +240,20 @@ private Q_SLOTS:
         QVERIFY2(outcome.error.startsWith(errorStart), qPrintable(outcome.error));
         if (layout != u"blocked")
             QVERIFY(!QFileInfo::exists(settings));
+    }
+
+    void prepare_writesThroughLinks_refusesWhatIsNoFile_data() { WriteTargets::addRows(); }
+    void prepare_writesThroughLinks_refusesWhatIsNoFile()
+    {
+        QFETCH(WriteTargets::Kind, kind);
+        QTemporaryDir dir;
+        const QString demo = makeDemoFolder(dir.filePath(QStringLiteral("demo")), QStringLiteral("/x"));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("config"))));
+        KARIO_MAKE_WRITE_TARGET(target, dir.filePath(QStringLiteral("config")), QStringLiteral("905.in4"), kind);
+        const DemoData::Outcome outcome = DemoData::prepare(demo, target.path);
+        KARIO_VERIFY_WRITE_TARGET(target, outcome.ok, SettingsFile::serialize(DemoSettings::preset(demo)));
+        if (!outcome.ok)
+            QVERIFY2(outcome.error.contains(target.path), qPrintable(outcome.error));
     }
 
     void prepare_failedWrite_leavesTheOldFile()

@@ -13,6 +13,7 @@
 #include "tests/settings/ini_windows.h"
 #include "tests/settings/settings_image.h"
 #include "tests/support/file_faults.h"
+#include "tests/support/write_targets.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -441,6 +442,59 @@ private Q_SLOTS:
         mdlIniIoEx::SaveIniFile(w.targets(), path(target));
         QVERIFY2(shownText().startsWith(messageStart(code)), qPrintable(shownText()));
         QCOMPARE(readFile(path(QStringLiteral("plain"))), QByteArray("not a folder"));
+    }
+
+    void save_writesThroughLinks_refusesWhatIsNoFile_data() { WriteTargets::addRows(); }
+    void save_writesThroughLinks_refusesWhatIsNoFile()
+    {
+        QFETCH(WriteTargets::Kind, kind);
+        QTemporaryDir dir;
+        KARIO_MAKE_WRITE_TARGET(target, dir.path(), QStringLiteral("905.in4"), kind);
+        Windows w;
+        mdlIniIoEx::SaveIniFile(w.targets(), target.path);
+        const bool written = MsgBox::shown().isEmpty();
+        KARIO_VERIFY_WRITE_TARGET(target, written, SettingsFile::serialize(w.gathered()));
+        if (!written) {
+            QCOMPARE(MsgBox::shown().size(), 1);
+            QVERIFY2(shownText().startsWith(messageStart(75)), qPrintable(shownText()));
+            QVERIFY2(shownText().contains(target.path + QStringLiteral("：通常のファイルではありません")),
+                     qPrintable(shownText()));
+        }
+    }
+
+    void viewFile_writesThroughLinks_refusesWhatIsNoFile_data() { WriteTargets::addRows(); }
+    void viewFile_writesThroughLinks_refusesWhatIsNoFile()
+    {
+        QFETCH(WriteTargets::Kind, kind);
+        QTemporaryDir dir;
+        KARIO_MAKE_WRITE_TARGET(target, dir.path(), QStringLiteral("905-view.ini"), kind);
+        Windows w;
+        mdlIniIoEx::SaveViewFile(w.targets(), target.path, {3, true});
+        const bool written = MsgBox::shown().isEmpty();
+        KARIO_VERIFY_WRITE_TARGET(target, written, ViewSettings::format({3, true}));
+        if (!written) {
+            QCOMPARE(MsgBox::shown().size(), 1);
+            QVERIFY2(shownText().startsWith(messageStart(75)), qPrintable(shownText()));
+            QVERIFY2(shownText().contains(target.path + QStringLiteral("：通常のファイルではありません")),
+                     qPrintable(shownText()));
+        }
+    }
+
+    void viewFile_writeThatFails_isSaidOnce_andKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("905-view.ini"));
+        Windows w;
+        mdlIniIoEx::SaveViewFile(w.targets(), path, {4, false});
+        QVERIFY(MsgBox::shown().isEmpty());
+        SafeFile::setWriteFailureForTests([](const QByteArray&) { return false; });
+        mdlIniIoEx::SaveViewFile(w.targets(), path, {2, true});
+        SafeFile::setWriteFailureForTests({});
+        QCOMPARE(MsgBox::shown().size(), 1);
+        QVERIFY2(shownText().startsWith(messageStart(75)), qPrintable(shownText()));
+        QVERIFY2(shownText().contains(path + QStringLiteral("：デバイスに空き領域がありません")),
+                 qPrintable(shownText()));
+        QCOMPARE(ViewSettings::read(path), (ViewSettings::Choice{4, false}));
     }
 
     void saveFailure_leavesTheOldFileAsItWas()

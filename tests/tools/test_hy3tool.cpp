@@ -2,6 +2,7 @@
 // Runs the converter as a user would.
 #include "tests/support/file_faults.h"
 #include "tests/support/tool_run.h"
+#include "tests/support/write_targets.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,6 +83,22 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains("1.hy3"), r.err.constData());
         QCOMPARE(read(out), old);
         QCOMPARE(fs.entries(), QStringList{QStringLiteral("1.hy3")});
+    }
+
+    void build_writesThroughLinks_refusesWhatIsNoFile_data() { WriteTargets::addRows(); }
+    void build_writesThroughLinks_refusesWhatIsNoFile()
+    {
+        QFETCH(WriteTargets::Kind, kind);
+        QTemporaryDir dir;
+        const QString fresh = dir.filePath(QStringLiteral("fresh.hy3"));
+        QCOMPARE(hy3tool({QStringLiteral("build"), QStringLiteral(DEMO_FARES_DIR "/1.csv"), fresh}).exitCode, 0);
+        KARIO_MAKE_WRITE_TARGET(target, dir.path(), QStringLiteral("1.hy3"), kind);
+        const Run r = hy3tool({QStringLiteral("build"), QStringLiteral(DEMO_FARES_DIR "/1.csv"), target.path});
+        KARIO_VERIFY_WRITE_TARGET(target, r.exitCode == 0, read(fresh));
+        if (!WriteTargets::writable(kind)) {
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(QString::fromLocal8Bit(r.err).contains(target.path), r.err.constData());
+        }
     }
 
     void hostileInput_isRefusedWithoutBlocking_data()

@@ -2,6 +2,7 @@
 // The demo's settings file writer as the build runs it: a failed write keeps the old file.
 #include "tests/support/file_faults.h"
 #include "tests/support/tool_run.h"
+#include "tests/support/write_targets.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +45,23 @@ private Q_SLOTS:
         QVERIFY2(err.contains("905.in4"), err.constData());
         QCOMPARE(read(out), old);
         QCOMPARE(fs.entries(), QStringList{QStringLiteral("905.in4")});
+    }
+
+    void writesThroughLinks_refusesWhatIsNoFile_data() { WriteTargets::addRows(); }
+    void writesThroughLinks_refusesWhatIsNoFile()
+    {
+        QFETCH(WriteTargets::Kind, kind);
+        QTemporaryDir dir;
+        const QString fresh = dir.filePath(QStringLiteral("fresh.in4"));
+        QCOMPARE(makeDemoSettings({QStringLiteral("/d"), fresh}), 0);
+        KARIO_MAKE_WRITE_TARGET(target, dir.path(), QStringLiteral("905.in4"), kind);
+        QByteArray err;
+        const int exitCode = makeDemoSettings({QStringLiteral("/d"), target.path}, &err);
+        KARIO_VERIFY_WRITE_TARGET(target, exitCode == 0, read(fresh));
+        if (!WriteTargets::writable(kind)) {
+            QCOMPARE(exitCode, 1);
+            QVERIFY2(QString::fromLocal8Bit(err).contains(target.path), err.constData());
+        }
     }
 };
 

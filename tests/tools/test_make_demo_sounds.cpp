@@ -3,6 +3,7 @@
 #include "platform/media/audio_decoder.h"
 #include "platform/media/midi_renderer.h"
 #include "tests/support/file_faults.h"
+#include "tests/support/write_targets.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,28 @@ private Q_SLOTS:
         QCOMPARE(run(), 1);
         QCOMPARE(contents(), old);
         QCOMPARE(fs.entries().size(), 8);
+    }
+
+    void soundFile_writtenThroughLinks_neverReplacesWhatIsNoFile_data() { WriteTargets::addRows(); }
+    void soundFile_writtenThroughLinks_neverReplacesWhatIsNoFile()
+    {
+        QFETCH(WriteTargets::Kind, kind);
+        const QDir made(m_dir.filePath(QStringLiteral("sounds")));
+        const QStringList names = made.entryList(QDir::Files, QDir::Name);
+        QVERIFY(!names.isEmpty());
+        QTemporaryDir dir;
+        KARIO_MAKE_WRITE_TARGET(target, dir.path(), names.first(), kind);
+        QProcess generator;
+        generator.start(QStringLiteral(MAKE_DEMO_SOUNDS_PATH), {dir.path()});
+        QVERIFY(generator.waitForFinished(60000));
+        const QByteArray err = generator.readAllStandardError();
+        QFile expected(made.filePath(names.first()));
+        QVERIFY(expected.open(QIODevice::ReadOnly));
+        KARIO_VERIFY_WRITE_TARGET(target, generator.exitCode() == 0, expected.readAll());
+        if (!WriteTargets::writable(kind)) {
+            QCOMPARE(generator.exitCode(), 1);
+            QVERIFY2(QString::fromLocal8Bit(err).contains(target.path), err.constData());
+        }
     }
 
     void sounds_decodeWithPlausibleLengthAndLevel_data()
