@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "fare_boundaries.h"
+#include "core/fare_boundaries.h"
 
 #include <algorithm>
 

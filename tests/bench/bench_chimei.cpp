@@ -3,7 +3,7 @@
 #include "controls/chimei.h"
 #include "controls/chimei_layout.h"
 
-#include "bench_targets.h"
+#include "tests/bench/bench_targets.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

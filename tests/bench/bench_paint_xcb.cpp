@@ -14,7 +14,7 @@
 #include "platform/media/media.h"
 #include "platform/media/speech.h"
 
-#include "bench_targets.h"
+#include "tests/bench/bench_targets.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // The stop-name display: where the dots land, the faces, the lead-in, properties and stored settings.
 #include "controls/chimei.h"
 
-#include "chimei_fixture.h"
+#include "tests/controls/chimei_fixture.h"
 
 #include <QTest>
 

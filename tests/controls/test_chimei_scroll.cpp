@@ -4,7 +4,7 @@
 #include "controls/chimei.h"
 #include "controls/scroll_motion.h"
 
-#include "chimei_fixture.h"
+#include "tests/controls/chimei_fixture.h"
 
 #include <QPointer>
 #include <QTest>

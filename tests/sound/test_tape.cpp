@@ -8,7 +8,7 @@
 #include "platform/media/speech_media.h"
 #include "platform/media/speech_openjtalk.h"
 #include "platform/media/voice_dialog.h"
-#include "tape_fakes.h"
+#include "tests/sound/tape_fakes.h"
 #include "tests/support/file_faults.h"
 
 #include <QDir>

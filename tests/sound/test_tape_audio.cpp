@@ -8,7 +8,7 @@
 #include "platform/media/media.h"
 #include "platform/media/speech.h"
 #include "platform/media/speech_openjtalk.h"
-#include "tape_fakes.h"
+#include "tests/sound/tape_fakes.h"
 #include "tests/support/disk_audio.h"
 
 #include <QDir>
