@@ -36,7 +36,7 @@ Backlight::Backlight(Form1& form, const DisplayOptions& options) : m_form(form),
 
 bool Backlight::FileExists(const QString& path)
 {
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    return !path.isEmpty() && QFileInfo::exists(path);
 }
 
 QString Backlight::errorText(int code)
@@ -71,6 +71,9 @@ QImage Backlight::LoadPicture(const QString& path)
     const QFileInfo info(path);
     if (!info.exists())
         throw RuntimeError(info.dir().exists() ? ErrorCode::FileNotFound : ErrorCode::PathNotFound);
+    // A folder, a FIFO or a device is not a picture either; it is never opened.
+    if (!info.isFile())
+        throw RuntimeError(ErrorCode::InvalidPicture);
     QFile file;
     if (!SafeFile::openRegularFile(file, path))
         throw RuntimeError(ErrorCode::PathFileAccessError);
@@ -114,7 +117,8 @@ void Backlight::Option4_Click(int16_t state)
     const int32_t color = m_options.Command5(state);
     try {
         if (m_options.Option3(1) && m_options.Option3(kOwnPicture[state])) {
-            // A missing file or an empty path keeps the picture shown now, without a message.
+            // A missing file or an empty path keeps the picture shown now, without a message; anything
+            // that is there gets its answer, 481 when it is no picture.
             const QString path = m_options.txtSelectPanel(state);
             if (FileExists(path))
                 m_form.setPicture(LoadPicture(path));

@@ -21,12 +21,14 @@ public:
     /// A picture that cannot be loaded gets its message box; the label colour is set in every case.
     void Option4_Click(int16_t state);
 
-    /// True when the path names an ordinary file; an empty path gives false.
+    /// True when something is at the path (a file, or a folder, FIFO or device, which LoadPicture
+    /// refuses with 481); an empty path or a missing file gives false.
     static bool FileExists(const QString& path);
 
     /// Loads a user panel picture (BMP, GIF or JPEG, recognised by its content). Throws
     /// RuntimeError with the code of the failure: 53/75/76 for a file that cannot be reached, 57 for
-    /// a device error, 481 for anything that is not a picture this display can take.
+    /// a device error, 481 for anything that is not a picture this display can take (a folder, a
+    /// FIFO or a device included).
     static QImage LoadPicture(const QString& path);
     /// The picture part of LoadPicture, on an open device: throws 481 for anything that is not a
     /// readable BMP, GIF or JPEG or is larger than kMaxPictureSide either way, 57 for a device error.

@@ -10,6 +10,7 @@
 #include "platform/base/twips.h"
 #include "platform/dialogs/message_box.h"
 #include "settings/options.h"
+#include "settings/seiriken_preview.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -327,9 +328,13 @@ void SetOptionInfo(const Targets& targets, const Settings& s, const SettingsFile
             colors[static_cast<size_t>(i)] = s.customColors[static_cast<size_t>(i)];
     o.setCustomColors(colors);
 
-    // The plug-in named by the restored path; what it answers is not used here.
-    if (targets.SetPlgin)
-        targets.SetPlgin(o.txtSeiriPlgDir().text());
+    // The plug-in named by the restored path. One that is there but cannot be taken gets the
+    // options page's own answer; one that is gone is left unsaid, as a missing panel picture is.
+    if (targets.SetPlgin) {
+        const QString plugin = o.txtSeiriPlgDir().text();
+        if (targets.SetPlgin(plugin) == 0 && !plugin.isEmpty() && QFileInfo::exists(plugin))
+            SeirikenPreview::showLoadError(targets.frmCtl, plugin);
+    }
 }
 
 void SetCtrlDataInfo(const Targets& targets, const Settings& s, const SettingsFile::ReadResult& read,

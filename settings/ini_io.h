@@ -46,7 +46,8 @@ struct Targets
     std::function<bool(int)> Option4;           ///< backlight state i selected
     std::function<void(int16_t)> Option4_Click; ///< the backlight handler
 
-    /// SetPlgin(path): reads the ticket plug-in; its result is not used. Unset: nothing is read.
+    /// SetPlgin(path): reads the ticket plug-in; 0 when it could not be taken, which is said when the
+    /// file is there (the options page's "プラグインロードエラー"). Unset: nothing is read.
     std::function<int32_t(const QString&)> SetPlgin;
 };
 

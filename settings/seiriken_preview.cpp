@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -102,8 +103,15 @@ void SeirikenPreview::Command1_Click()
         m_option.txtSeiriPlgDir().setText(path);
         return;
     }
-    MsgBox::show({&m_option, u"指定したファイルはプラグインでないか、内容が不正です"_s, u"プラグインロードエラー"_s,
-                  MsgBox::Icon::Critical, MsgBox::Buttons::Ok});
+    showLoadError(&m_option);
+}
+
+void SeirikenPreview::showLoadError(QWidget* owner, const QString& path)
+{
+    QString text = u"指定したファイルはプラグインでないか、内容が不正です"_s;
+    if (!path.isEmpty())
+        text += u"\r\n"_s + QDir::toNativeSeparators(path);
+    MsgBox::show({owner, text, u"プラグインロードエラー"_s, MsgBox::Icon::Critical, MsgBox::Buttons::Ok});
 }
 
 void SeirikenPreview::Command11_Click()

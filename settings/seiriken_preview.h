@@ -60,6 +60,11 @@ public:
     /// The cross: forgets the plug-in on the page (path, properties, remarks).
     void Command11_Click();
 
+    /// The box "プラグインロードエラー" for a file that is not a plug-in (a folder, a FIFO or a
+    /// device included); `path`, when given, is named on a line of its own (at startup, where no
+    /// chooser says which file it was).
+    static void showLoadError(QWidget* owner, const QString& path = {});
+
 private:
     frmOption& m_option;
     QPointer<QWidget> m_picSeirikenPrev;

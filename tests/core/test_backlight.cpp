@@ -12,6 +12,7 @@
 #include "tests/settings/fake_display_options.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/sample_pictures.h"
+#include "tests/support/write_targets.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -223,7 +224,33 @@ private Q_SLOTS:
         } catch (const RuntimeError& e) {
             code = e.number();
         }
-        QCOMPARE(code, 75);
+        QCOMPARE(code, 481);
+    }
+
+    void userPicture_thatIsNoFile_givesTheInvalidPictureBox_data()
+    {
+        QTest::addColumn<WriteTargets::Kind>("kind");
+        QTest::newRow("folder") << WriteTargets::Kind::Folder;
+        QTest::newRow("FIFO") << WriteTargets::Kind::Fifo;
+        QTest::newRow("character device") << WriteTargets::Kind::CharDevice;
+        QTest::newRow("symlink to a device") << WriteTargets::Kind::LinkToDevice;
+    }
+    void userPicture_thatIsNoFile_givesTheInvalidPictureBox()
+    {
+        QFETCH(WriteTargets::Kind, kind);
+        Fixture f;
+        KARIO_MAKE_WRITE_TARGET(target, f.dir.path(), QStringLiteral("panel.bmp"), kind);
+        f.options.setEach(true);
+        f.options.setOwnPicture(0, true);
+        f.options.panels[0] = target.path;
+        f.form.setPicture(f.form.imgRes(1).picture());
+        const FileFaults::HangGuard guard("Option4_Click");
+        f.backlight.Option4_Click(0);
+        QCOMPARE(MsgBox::shown().size(), 1);
+        QVERIFY2(MsgBox::shown().front().text.startsWith(QStringLiteral("エラーです。\r\n\r\nエラーコード：481")),
+                 qPrintable(MsgBox::shown().front().text));
+        QCOMPARE(f.form.picture(), f.form.imgRes(1).picture());
+        QCOMPARE(WriteTargets::describe(target.path), target.before);
     }
 
     void everySamplePicture_isRead_data()

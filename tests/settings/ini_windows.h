@@ -71,7 +71,7 @@ struct Windows
         };
         t.SetPlgin = [this](const QString& path) {
             log << QStringLiteral("plug-in ") + path;
-            return 0;
+            return pluginAnswer;
         };
         return t;
     }
@@ -89,6 +89,8 @@ struct Windows
     QCheckBox lateNight;
     QPushButton preview;
     int16_t entryMode = 0;
+    /// What SetPlgin answers: 0 not taken, 2 taken.
+    int32_t pluginAnswer = 0;
     std::array<bool, 3> backlight{true, false, false};
     QStringList log;
 };

@@ -444,6 +444,42 @@ private Q_SLOTS:
         QCOMPARE(readFile(path(QStringLiteral("plain"))), QByteArray("not a folder"));
     }
 
+    void startup_pluginThatIsThereButNotTaken_isSaidOnce_data()
+    {
+        QTest::addColumn<QString>("plugin");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("said");
+        const QString file = m_dir.filePath(QStringLiteral("broken.4SP"));
+        QTest::newRow("a file that is no plug-in") << file << 0 << true;
+        QTest::newRow("a folder") << m_dir.path() << 0 << true;
+        QTest::newRow("a plug-in that is taken") << file << 2 << false;
+        QTest::newRow("a plug-in that is gone") << m_dir.filePath(QStringLiteral("gone.4SP")) << 0 << false;
+        QTest::newRow("none named") << QString() << 0 << false;
+    }
+    void startup_pluginThatIsThereButNotTaken_isSaidOnce()
+    {
+        QFETCH(QString, plugin);
+        QFETCH(int, answer);
+        QFETCH(bool, said);
+        writeFile(m_dir.filePath(QStringLiteral("broken.4SP")), "not a plug-in");
+        Windows a;
+        a.option.txtSeiriPlgDir().setText(plugin);
+        mdlIniIoEx::SaveIniFile(a.targets(), path());
+        QVERIFY(MsgBox::shown().isEmpty());
+
+        Windows b;
+        b.pluginAnswer = answer;
+        mdlIniIoEx::LoadIniFile(b.targets(), path());
+        QCOMPARE(b.log.count(QStringLiteral("plug-in ") + plugin), 1);
+        QCOMPARE(MsgBox::shown().size(), said ? 1 : 0);
+        if (said) {
+            const MsgBox::Request& box = MsgBox::shown().first();
+            QCOMPARE(box.caption, QStringLiteral("プラグインロードエラー"));
+            QCOMPARE(box.text, QStringLiteral("指定したファイルはプラグインでないか、内容が不正です\r\n") + plugin);
+            QCOMPARE(box.owner, &b.panel);
+        }
+    }
+
     void save_writesThroughLinks_refusesWhatIsNoFile_data() { WriteTargets::addRows(); }
     void save_writesThroughLinks_refusesWhatIsNoFile()
     {

@@ -8,6 +8,7 @@
 #include "platform/dialogs/pickers.h"
 #include "platform/plugin/plugin_entries.h"
 #include "settings/options.h"
+#include "tests/support/write_targets.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -245,6 +246,7 @@ void TestSeirikenPreview::setPlgin_noPlugin_answers0AndChangesNothing_data()
     QTest::newRow("missing file") << u"/nonexistent/ticket.4SP"_s;
     QTest::newRow("a folder") << QStringLiteral(KARIO_DEMO_SOURCE_DIR "/plugins");
     QTest::newRow("a fare file") << QStringLiteral(KARIO_DEMO_SOURCE_DIR "/fares/1.csv");
+    QTest::newRow("/dev/zero") << u"/dev/zero"_s;
 }
 
 void TestSeirikenPreview::setPlgin_noPlugin_answers0AndChangesNothing()
@@ -303,20 +305,33 @@ void TestSeirikenPreview::command1_cancelled_changesNothingAndSaysNothing()
 
 void TestSeirikenPreview::command1_notAPlugin_reportsAndChangesNothing_data()
 {
+    using WriteTargets::Kind;
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("malformed") << QByteArray("{\"format\": \"kario-ticket-plugin\", \"version\": 1, \"info\": 5}");
-    QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe", 4);
-    QTest::newRow("empty") << QByteArray();
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("malformed") << QByteArray("{\"format\": \"kario-ticket-plugin\", \"version\": 1, \"info\": 5}")
+                               << Kind::RegularFile;
+    QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe", 4) << Kind::RegularFile;
+    QTest::newRow("empty") << QByteArray() << Kind::RegularFile;
+    // What is no file at all gets the same answer.
+    QTest::newRow("a folder") << QByteArray() << Kind::Folder;
+    QTest::newRow("a FIFO") << QByteArray() << Kind::Fifo;
+    QTest::newRow("a character device") << QByteArray() << Kind::CharDevice;
+    QTest::newRow("a symlink to a device") << QByteArray() << Kind::LinkToDevice;
 }
 
 void TestSeirikenPreview::command1_notAPlugin_reportsAndChangesNothing()
 {
     QFETCH(QByteArray, bytes);
-    const QString path = m_dir.filePath(u"bad.4SP"_s);
-    {
+    QFETCH(WriteTargets::Kind, kind);
+    QTemporaryDir dir;
+    QString path = dir.filePath(u"bad.4SP"_s);
+    if (kind == WriteTargets::Kind::RegularFile) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
+    } else {
+        KARIO_MAKE_WRITE_TARGET(target, dir.path(), u"bad.4SP"_s, kind);
+        path = target.path;
     }
     fillBefore();
     Pickers::setNextFileName(path);
