@@ -5,6 +5,7 @@
 #include "core/first_paint.h"
 #include "platform/base/command_line.h"
 #include "platform/base/display_language.h"
+#include "platform/base/temp_folders.h"
 #include "platform/base/window_system.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/media/media.h"
@@ -92,6 +93,8 @@ int main(int argc, char* argv[])
     const CommandLine::Request request = CommandLine::parse(arguments);
     if (const int code = answer(request, arguments); code >= 0)
         return code;
+    // What an earlier run that was killed left in the temporary folder.
+    TempFolders::removeStaleOfOurs();
 
     if (request.demo) {
         const QString settings = DemoData::settingsPath(

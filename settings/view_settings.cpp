@@ -4,6 +4,7 @@
 #include "settings/view_settings.h"
 
 #include "platform/base/safe_file.h"
+#include "platform/base/temp_folders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,7 +36,7 @@ QString pathBeside(const QString& settingsFile)
 Choice parse(const QByteArray& ini)
 {
     Choice choice;
-    const QTemporaryDir dir;
+    const QTemporaryDir dir(TempFolders::pattern(TempFolders::kViewCopy));
     if (!dir.isValid() || !SafeFile::writeFile(copyName(dir), ini))
         return choice;
     const QSettings settings(copyName(dir), QSettings::IniFormat);
@@ -54,7 +55,7 @@ Choice parse(const QByteArray& ini)
 
 QByteArray format(const Choice& choice)
 {
-    const QTemporaryDir dir;
+    const QTemporaryDir dir(TempFolders::pattern(TempFolders::kViewCopy));
     if (!dir.isValid())
         return {};
     {

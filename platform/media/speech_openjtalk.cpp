@@ -2,6 +2,8 @@
 // The Open JTalk engine.
 #include "platform/media/speech_openjtalk.h"
 
+#include "platform/base/temp_folders.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -113,7 +115,7 @@ OpenJTalkInstallation OpenJTalkInstallation::find()
 OpenJTalkEngine::OpenJTalkEngine(OpenJTalkInstallation installation, std::unique_ptr<SpeechOutput> output,
                                  QObject* parent)
     : SpeechEngine(parent), m_installation(std::move(installation)), m_output(std::move(output)),
-      m_tempDir(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kario-speech-XXXXXX")))
+      m_tempDir(std::make_unique<QTemporaryDir>(TempFolders::pattern(TempFolders::kSpeech)))
 {
     m_pollTimer.setInterval(kPollMs);
     connect(&m_pollTimer, &QTimer::timeout, this, &OpenJTalkEngine::pollPlayback);
