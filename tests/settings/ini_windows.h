@@ -90,7 +90,7 @@ struct Windows
     QPushButton preview;
     int16_t entryMode = 0;
     /// What SetPlgin answers: 0 not taken, 2 taken.
-    int32_t pluginAnswer = 0;
+    int32_t pluginAnswer = 2;
     std::array<bool, 3> backlight{true, false, false};
     QStringList log;
 };
