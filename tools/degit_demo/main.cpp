@@ -3,17 +3,23 @@
 // every size and face side by side. "--save FILE.png" renders the window to a picture and exits,
 // "--save-dialog FILE.png" the digit settings dialog.
 #include "controls/degit.h"
+#include "platform/base/safe_file.h"
 #include "platform/dialogs/digit_dialog.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <array>
+#include <cstdio>
 
 namespace {
 
@@ -99,6 +105,22 @@ private:
     std::array<Q_Degit*, kFareCells> m_fares{};
 };
 
+// Through SafeFile, as every writer of ours: a folder, a FIFO or a device named as the output is
+// refused, never written into, and an old file is replaced only by a complete new one.
+bool savePicture(const QImage& image, const QString& path)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QByteArray format = QFileInfo(path).suffix().toUpper().toLatin1();
+    QString error;
+    if (image.save(&buffer, format.isEmpty() ? "PNG" : format.constData()) && SafeFile::writeFile(path, bytes, &error))
+        return true;
+    std::fprintf(stderr, "%s: %s\n", QFile::encodeName(path).constData(),
+                 error.isEmpty() ? "cannot encode the picture" : error.toLocal8Bit().constData());
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -118,13 +140,13 @@ int main(int argc, char** argv)
     if (parser.isSet(saveDialog)) {
         DigitDialog dialog(4, 2, 1, 3);
         dialog.adjustSize();
-        return dialog.grab().save(parser.value(saveDialog)) ? 0 : 1;
+        return savePicture(dialog.grab().toImage(), parser.value(saveDialog)) ? 0 : 1;
     }
 
     DemoWindow window;
     if (parser.isSet(save)) {
         window.adjustSize();
-        return window.grab().save(parser.value(save)) ? 0 : 1;
+        return savePicture(window.grab().toImage(), parser.value(save)) ? 0 : 1;
     }
     window.show();
     return app.exec();

@@ -4,9 +4,14 @@
 //   gallery OUTDIR      (writes OUTDIR/degit.png and OUTDIR/chimei.png)
 #include "controls/chimei.h"
 #include "controls/degit.h"
+#include "platform/base/safe_file.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -160,6 +165,22 @@ QImage chimeiSheet()
     return sheet(rows);
 }
 
+// Through SafeFile, as every writer of ours: a folder, a FIFO or a device named as the output is
+// refused, never written into, and an old file is replaced only by a complete new one.
+bool savePicture(const QImage& image, const QString& path)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QByteArray format = QFileInfo(path).suffix().toUpper().toLatin1();
+    QString error;
+    if (image.save(&buffer, format.isEmpty() ? "PNG" : format.constData()) && SafeFile::writeFile(path, bytes, &error))
+        return true;
+    std::fprintf(stderr, "%s: %s\n", QFile::encodeName(path).constData(),
+                 error.isEmpty() ? "cannot encode the picture" : error.toLocal8Bit().constData());
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -175,7 +196,7 @@ int main(int argc, char* argv[])
         std::fputs("gallery: cannot make the output folder\n", stderr);
         return 1;
     }
-    const bool ok = degitSheet().save(out.filePath(QStringLiteral("degit.png"))) &&
-                    chimeiSheet().save(out.filePath(QStringLiteral("chimei.png")));
+    const bool ok = savePicture(degitSheet(), out.filePath(QStringLiteral("degit.png"))) &&
+                    savePicture(chimeiSheet(), out.filePath(QStringLiteral("chimei.png")));
     return ok ? 0 : 1;
 }
