@@ -73,6 +73,7 @@ class Manifest:
         self.folders = set()
         self.targets = {}
         self.unseen = []  # (target, imported target it links that the top folder cannot see)
+        self.aliases = {}  # an ALIAS target's name -> the target it names
         with open(path, encoding="utf-8") as f:
             for line in f:
                 fields = line.rstrip("\n").split("\t")
@@ -89,6 +90,8 @@ class Manifest:
                     name, kind, folder, probe = fields[1:5]
                     self.targets[name] = Target(name, kind, os.path.normpath(folder) if folder else "",
                                                 probe.upper() in ("TRUE", "ON", "1", "YES"))
+                elif key == "alias":
+                    self.aliases[fields[1]] = fields[2]
                 elif key == "unseen":
                     self.unseen.append((fields[1], fields[2]))
                 else:
@@ -141,6 +144,7 @@ class Checker:
 
     def usage(self, item):
         """The item and what it hands on to whoever links it (LINK_ONLY entries excluded)."""
+        item = self.m.aliases.get(item, item)
         if item in self._usage:
             return self._usage[item]
         self._usage[item] = {item}
@@ -177,6 +181,7 @@ class Checker:
         pending, seen = list(t.links), set()
         while pending:
             entry = LINK_ONLY.sub(r"\1", pending.pop())
+            entry = self.m.aliases.get(entry, entry)
             if entry in seen:
                 continue
             seen.add(entry)

@@ -149,6 +149,10 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(self.check({"editor/main.cpp": '#include "base/base.h"\n'}, extra), [])
         self.assertEqual(self.check({"editor/main.cpp": '#include "gui/gui.h"\n'}, extra),
                          ['editor/main.cpp:1: #include "gui/gui.h" is a header of gui, which editor does not link'])
+        # Through an ALIAS name, as a folder may export its library.
+        aliased = ("alias\tKario::gui\tgui\ntarget\teditor\tEXECUTABLE\t{root}/editor\tFALSE\n"
+                   "SOURCES\teditor\tmain.cpp\nLINK_LIBRARIES\teditor\tKario::gui\n")
+        self.assertEqual(self.check({"editor/main.cpp": '#include "gui/gui.h"\n#include <QWidget>\n'}, aliased), [])
 
 
 if __name__ == "__main__":
