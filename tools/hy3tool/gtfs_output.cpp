@@ -3,6 +3,7 @@
 
 #include "platform/base/safe_file.h"
 #include "platform/base/text.h"
+#include "tools/hy3tool/hy3tool_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,19 +30,48 @@ constexpr qint64 kMaxKeptBytes = qint64(64) * 1024 * 1024;
 
 } // namespace
 
-QByteArray patternList(const GtfsFeed& feed, const QList<GtfsPattern>& patterns)
+QByteArray patternList(const GtfsFeed& feed, const QList<GtfsPattern>& patterns, const QList<int>& tickets)
 {
     QString out;
-    for (const GtfsPattern& p : patterns) {
+    for (qsizetype i = 0; i < patterns.size(); ++i) {
+        const GtfsPattern& p = patterns[i];
         const GtfsRoute& route = feed.routes[p.route];
+        const int t = i < tickets.size() ? tickets[i] : -1;
         const QStringList columns{plain(QString::fromUtf8(route.id)),
                                   plain(QString::fromUtf8(p.direction)),
                                   QString::number(p.stops.size()),
                                   QString::number(p.trips.size()),
+                                  t < 0 ? QStringLiteral("-") : QString::number(t),
                                   plain(feed.stops[p.stops.first()].name),
                                   plain(feed.stops[p.stops.last()].name),
                                   plain(route.name)};
         out += columns.join(u'\t') + u'\n';
+    }
+    return out.toUtf8();
+}
+
+QByteArray routeTable(const GtfsFeed& feed, const QList<NetworkRoute>& routes)
+{
+    auto csv = [](const QString& text) -> QString {
+        if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+            return text;
+        QString quoted = text;
+        quoted.replace(u'"', QStringLiteral("\"\""));
+        return u'"' + quoted + u'"';
+    };
+    QString out = QStringLiteral("number,route_id,direction_id,route_name,first_stop,last_stop,stops,tickets,trips\r\n");
+    for (const NetworkRoute& r : routes) {
+        const GtfsPattern& p = *r.pattern;
+        const QStringList columns{QString::number(r.number),
+                                  csv(QString::fromUtf8(feed.routes[p.route].id)),
+                                  csv(QString::fromUtf8(p.direction)),
+                                  csv(feed.routes[p.route].name),
+                                  csv(feed.stops[p.stops.first()].name),
+                                  csv(feed.stops[p.stops.last()].name),
+                                  QString::number(p.stops.size()),
+                                  QString::number(r.tickets),
+                                  QString::number(p.trips.size())};
+        out += columns.join(u',') + QStringLiteral("\r\n");
     }
     return out.toUtf8();
 }
@@ -85,17 +115,59 @@ bool writeAll(const QList<Target>& targets, QString* error)
         QString reason;
         if (SafeFile::writeFile(targets[i].path, targets[i].data, &reason))
             continue;
+        // The reason of this failure is the one to tell; putting back the files written before it
+        // may fail too (the same full disk), and the user must then know which files are not as
+        // they were.
+        QStringList notBack;
         for (qsizetype k = i - 1; k >= 0; --k) {
-            if (before[k].existed)
-                SafeFile::writeFile(targets[k].path, before[k].bytes);
-            else
-                QFile::remove(targets[k].path);
+            if (before[k].existed && before[k].bytes == targets[k].data)
+                continue;
+            QString restoreReason;
+            bool back = false;
+            if (before[k].existed) {
+                back = SafeFile::writeFile(targets[k].path, before[k].bytes, &restoreReason);
+            } else {
+                QFile file(targets[k].path);
+                back = file.remove() || !QFileInfo(targets[k].path).exists();
+                if (!back)
+                    restoreReason = file.errorString();
+            }
+            if (!back)
+                notBack.append(QDir::toNativeSeparators(targets[k].path) + QStringLiteral(" (") + restoreReason + u')');
         }
-        if (error)
+        if (error) {
             *error = QDir::toNativeSeparators(targets[i].path) + QStringLiteral(": ") + reason;
+            if (!notBack.isEmpty())
+                *error += u'\n' + Hy3tool::tr("these files could not be put back as they were: %1")
+                                      .arg(notBack.join(QStringLiteral(", ")));
+        }
         return false;
     }
     return true;
+}
+
+void writeInto(const QString& dir, const QList<Target>& targets)
+{
+    const bool created = !QFileInfo(dir).isDir();
+    if (created && !QDir().mkpath(dir))
+        throw GtfsError(Hy3tool::tr("%1: the folder cannot be made").arg(QDir::toNativeSeparators(dir)));
+    QString error;
+    if (!writeAll(targets, &error)) {
+        if (created)
+            QDir().rmdir(dir);
+        throw GtfsError(error);
+    }
+}
+
+QByteArray existingFile(const QString& path)
+{
+    QByteArray bytes;
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return bytes;
+    QString error;
+    if (!SafeFile::readRegularFile(path, kMaxKeptBytes, bytes, &error))
+        throw GtfsError(QDir::toNativeSeparators(path) + QStringLiteral(": ") + error);
+    return bytes;
 }
 
 } // namespace GtfsOutput
