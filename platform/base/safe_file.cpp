@@ -158,8 +158,23 @@ bool writeFile(const QString& path, const QByteArray& data, QString* error)
     // renames the temporary file even after a failed flush. So everything is flushed and synced
     // here, and any failure cancels the write (the destructor then removes the temporary file).
     QString reason;
-    if (file.write(data) != data.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+    // The system's own reason ("No space left on device"): QSaveFile's text for a failed buffered
+    // write is often only "Unknown error".
+    int writeErrno = 0;
+    errno = 0;
+    bool written = file.write(data) == data.size();
+    writeErrno = errno;
+    if (written) {
+        errno = 0;
+        written = file.flush();
+        writeErrno = errno;
+    }
+    if (!written || file.error() != QFileDevice::NoError) {
+#ifdef Q_OS_UNIX
+        reason = writeErrno != 0 ? systemText(writeErrno) : file.errorString();
+#else
         reason = file.errorString();
+#endif
     } else {
 #ifdef Q_OS_UNIX
         // A file system that cannot sync says so with EINVAL or EROFS; anything else is a lost write.

@@ -21,8 +21,9 @@ GtfsFares fares(const QStringList& rules)
     int line = 1;
     for (const QString& r : rules) {
         const QStringList p = r.split(u':');
-        GtfsFareRule rule{p[0].toUtf8(), p[1].toUtf8(), p[2].toUtf8(), p[3].toUtf8(),
-                          p.size() > 4 ? p[4].toUtf8() : QByteArray(), ++line};
+        GtfsFareRule rule{
+            p[0].toUtf8(), p[1].toUtf8(), p[2].toUtf8(), p[3].toUtf8(), p.size() > 4 ? p[4].toUtf8() : QByteArray(),
+            ++line};
         QByteArray price = rule.fareId;
         price.removeIf([](char c) { return c < '0' || c > '9'; });
         if (!rule.fareId.startsWith('x'))
@@ -114,9 +115,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("undecided");
         const QStringList twoPrices{QStringLiteral("a340:R:A:B"), QStringLiteral("b200:R:A:B"),
                                     QStringLiteral("c300:R::")};
-        QTest::newRow("loop: first visit, second visit")
-            << QList<QByteArray>{"A", "B", "C", "D", "B"} << twoPrices << QStringLiteral("0-1=200 0-4=340 1-4=300")
-            << 0;
+        QTest::newRow("loop: first visit, second visit") << QList<QByteArray>{"A", "B", "C", "D", "B"} << twoPrices
+                                                         << QStringLiteral("0-1=200 0-4=340 1-4=300") << 0;
         QTest::newRow("next stop twice") << QList<QByteArray>{"A", "B", "B"} << twoPrices
                                          << QStringLiteral("0-1=200 0-2=340 1-2=300") << 0;
         QTest::newRow("three rides, two prices: lowest")
@@ -156,10 +156,11 @@ private Q_SLOTS:
             << QStringList{flat, QStringLiteral("c120:R:X::X"), QStringLiteral("c120:R:X::Y"),
                            QStringLiteral("c120:R:X::Z")}
             << QStringLiteral("0-1=500 0-2=120 0-3=120 1-3=500");
-        QTest::newRow("another route's class") << QStringList{flat, QStringLiteral("c100:X::Y:X"),
-                                                              QStringLiteral("c100:X::Y:Y")}
-                                               << QStringLiteral("0-1=500");
-        QTest::newRow("a single zone") << QStringList{flat, QStringLiteral("c90::::X")} << QStringLiteral("0-3=500 0-1=500");
+        QTest::newRow("another route's class")
+            << QStringList{flat, QStringLiteral("c100:X::Y:X"), QStringLiteral("c100:X::Y:Y")}
+            << QStringLiteral("0-1=500");
+        QTest::newRow("a single zone") << QStringList{flat, QStringLiteral("c90::::X")}
+                                       << QStringLiteral("0-3=500 0-1=500");
     }
 
     void containsId_appliesToRidesThroughExactlyItsZones()
@@ -267,6 +268,40 @@ private Q_SLOTS:
 
         QVERIFY(GtfsOutput::writeAll(targets, &error));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    }
+
+    // When putting a file back fails too, the message keeps the first failure's reason and names
+    // each file that is not as it was.
+    void writeAll_aFailedRestoreIsNamed()
+    {
+        QTemporaryDir dir;
+        const QString kept = dir.filePath(QStringLiteral("12.hy3"));
+        QFile old(kept);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old fare file");
+        old.close();
+        const QString tape = dir.filePath(QStringLiteral("12tp.csv"));
+        const QList<GtfsOutput::Target> targets{
+            {kept, "new fare file"}, {tape, "announcements"}, {dir.filePath(QStringLiteral("yomi.csv")), "readings"}};
+        // The readings fail, then so does putting the old fare file back.
+        SafeFile::setWriteFailureForTests(
+            [](const QByteArray& data) { return data != "readings" && data != "old fare file"; });
+        QString error;
+        const bool ok = GtfsOutput::writeAll(targets, &error);
+        SafeFile::setWriteFailureForTests({});
+        QVERIFY(!ok);
+        const QStringList lines = error.split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith(QDir::toNativeSeparators(dir.filePath(QStringLiteral("yomi.csv"))) +
+                                     QStringLiteral(": ")),
+                 qPrintable(error));
+        QVERIFY2(lines[0].size() > dir.filePath(QStringLiteral("yomi.csv: ")).size(), qPrintable(error));
+        QVERIFY2(lines[1].contains(QStringLiteral("could not be put back")), qPrintable(error));
+        QVERIFY2(lines[1].contains(QDir::toNativeSeparators(kept)), qPrintable(error));
+        QVERIFY2(!lines[1].contains(QStringLiteral("12tp.csv")), qPrintable(error)); // it was removed
+        QVERIFY(!QFileInfo::exists(tape));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("new fare file"));
     }
 };
 

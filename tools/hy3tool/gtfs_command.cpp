@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tools/hy3tool/gtfs_command.h"
 
-#include "core/fare_file.h"
 #include "core/fare_boundaries.h"
+#include "core/fare_file.h"
 #include "tools/hy3tool/gtfs_fares.h"
 #include "tools/hy3tool/gtfs_network.h"
 #include "tools/hy3tool/gtfs_output.h"
@@ -24,15 +24,15 @@ void message(const QString& text)
 
 int usage()
 {
-    std::fputs(qUtf8Printable(Hy3tool::tr(
-                   "usage: hy3tool gtfs FEED --list [--tickets fare|stop]\n"
-                   "       hy3tool gtfs FEED --route ROUTE_ID --number N --out DIR\n"
-                   "                    [--direction 0|1] [--trip TRIP_ID] [--tickets fare|stop]\n"
-                   "                    [--replace-readings]\n"
-                   "       hy3tool gtfs FEED --all --out DIR [--first-number N] [--tickets fare|stop]\n"
-                   "                    [--replace-readings]\n"
-                   "FEED is a GTFS(-JP) .zip or a folder of its .txt files.\n")),
-               stderr);
+    std::fputs(
+        qUtf8Printable(Hy3tool::tr("usage: hy3tool gtfs FEED --list [--tickets fare|stop]\n"
+                                   "       hy3tool gtfs FEED --route ROUTE_ID --number N --out DIR\n"
+                                   "                    [--direction 0|1] [--trip TRIP_ID] [--tickets fare|stop]\n"
+                                   "                    [--replace-readings]\n"
+                                   "       hy3tool gtfs FEED --all --out DIR [--first-number N] [--tickets fare|stop]\n"
+                                   "                    [--replace-readings]\n"
+                                   "FEED is a GTFS(-JP) .zip or a folder of its .txt files.\n")),
+        stderr);
     return 2;
 }
 
@@ -187,9 +187,9 @@ Report convert(const Request& request)
     const GtfsFareIndex index(feed, fares);
     if (index.noFareFiles())
         report.warnings.append(noFaresText());
-    const GtfsConvertedRoute route = convertGtfsRoute(
-        feed, index, readings, gtfsPatterns(feed),
-        {request.routeId, request.direction, request.tripId, request.tickets});
+    const GtfsConvertedRoute route =
+        convertGtfsRoute(feed, index, readings, gtfsPatterns(feed),
+                         {request.routeId, request.direction, request.tripId, request.tickets});
     report.warnings += route.warnings;
 
     const QDir dir(request.outDir);
@@ -200,8 +200,7 @@ Report convert(const Request& request)
     QList<YomiMerge::Pair> pairs;
     for (qsizetype j = 0; j < route.stops.size(); ++j)
         pairs.append({route.stops[j].Name, route.readings[j]});
-    const YomiMerge::Result yomi =
-        YomiMerge::merge(GtfsOutput::existingFile(yomiPath), pairs, request.replaceReadings);
+    const YomiMerge::Result yomi = YomiMerge::merge(GtfsOutput::existingFile(yomiPath), pairs, request.replaceReadings);
     report.warnings += yomi.warnings;
 
     GtfsOutput::writeInto(request.outDir, {{farePath, FareFile::serialize(route.stops)},

@@ -38,7 +38,8 @@ struct Report
 Report convert(const Request& request);
 
 /// Runs the command with the arguments after "gtfs"; returns the exit status (0 done, 1 refused,
-/// 2 wrong arguments; with --all, 0 when at least one route was written). Output goes to standard output, messages to standard error.
+/// 2 wrong arguments; with --all, 0 when at least one route was written). Output goes to standard output, messages to
+/// standard error.
 int run(const QStringList& args);
 
 } // namespace GtfsCommand

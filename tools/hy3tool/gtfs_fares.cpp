@@ -57,8 +57,7 @@ GtfsFareIndex::GtfsFareIndex(const GtfsFeed& feed, const GtfsFares& fares) : m_n
         else if (!*price)
             (void)fares.priceYen(rule.fareId, &why);
         const QString message =
-            *price ? QString()
-                   : Hy3tool::tr("fare_rules.txt:%1: %2").arg(QString::number(rule.line), why);
+            *price ? QString() : Hy3tool::tr("fare_rules.txt:%1: %2").arg(QString::number(rule.line), why);
         if (!rule.contains.isEmpty()) {
             QByteArray k = rule.fareId;
             for (const QByteArray* part : {&rule.route, &rule.origin, &rule.destination}) {

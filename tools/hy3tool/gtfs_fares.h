@@ -72,10 +72,7 @@ private:
     };
     using Table = QHash<quint64, QList<Candidate>>;
 
-    static quint64 key(int origin, int destination)
-    {
-        return (quint64(quint32(origin)) << 32) | quint32(destination);
-    }
+    static quint64 key(int origin, int destination) { return (quint64(quint32(origin)) << 32) | quint32(destination); }
     int zoneOf(const QByteArray& zone);
     bool canApply(const Damaged& row, int route, const QList<int>& zones) const;
     void candidates(const Table& table, int origin, int destination, const QList<int>& passed,

@@ -182,8 +182,7 @@ void loadStopTimes(GtfsFeed& feed, GtfsSource& source, QStringList& warnings)
             reader.fail(Hy3tool::tr("stop_id \"%1\" is not in stops.txt").arg(idText(stopText)));
         const int seq = parseCount(reader.field(sequence));
         if (seq < 0)
-            reader.fail(
-                Hy3tool::tr("stop_sequence \"%1\" is not a whole number").arg(idText(reader.field(sequence))));
+            reader.fail(Hy3tool::tr("stop_sequence \"%1\" is not a whole number").arg(idText(reader.field(sequence))));
         QByteArrayView timeText = reader.field(departure).trimmed();
         if (timeText.isEmpty())
             timeText = reader.field(arrival).trimmed();

@@ -39,10 +39,9 @@ Report convert(const Request& request)
         if (taken.contains(key))
             continue;
         taken.insert(key);
-        const QString label =
-            Hy3tool::tr("route %1 (direction %2)")
-                .arg(QString::fromUtf8(feed.routes[p.route].id),
-                     p.direction.isEmpty() ? QStringLiteral("-") : QString::fromUtf8(p.direction));
+        const QString label = Hy3tool::tr("route %1 (direction %2)")
+                                  .arg(QString::fromUtf8(feed.routes[p.route].id),
+                                       p.direction.isEmpty() ? QStringLiteral("-") : QString::fromUtf8(p.direction));
         if (number > 99999) {
             report.failures.append(Hy3tool::tr("%1: not written, route numbers end at 99999").arg(label));
             continue;
@@ -56,7 +55,8 @@ Report convert(const Request& request)
         }
         for (const QString& w : route.warnings)
             report.warnings.append(Hy3tool::tr("%1 as route %2: %3").arg(label, QString::number(number), w));
-        targets.append({dir.filePath(QString::number(number) + QStringLiteral(".hy3")), FareFile::serialize(route.stops)});
+        targets.append(
+            {dir.filePath(QString::number(number) + QStringLiteral(".hy3")), FareFile::serialize(route.stops)});
         targets.append({dir.filePath(QString::number(number) + QStringLiteral("tp.csv")),
                         GtfsOutput::announcementFile(route.stops, route.headsign)});
         for (qsizetype j = 0; j < route.stops.size(); ++j)
@@ -68,8 +68,7 @@ Report convert(const Request& request)
         return report;
 
     const QString yomiPath = dir.filePath(QStringLiteral("yomi.csv"));
-    const YomiMerge::Result yomi =
-        YomiMerge::merge(GtfsOutput::existingFile(yomiPath), pairs, request.replaceReadings);
+    const YomiMerge::Result yomi = YomiMerge::merge(GtfsOutput::existingFile(yomiPath), pairs, request.replaceReadings);
     report.warnings += yomi.warnings;
     targets.append({yomiPath, yomi.bytes});
     const QString tablePath = dir.filePath(QStringLiteral("routes.csv"));

@@ -59,7 +59,8 @@ QByteArray routeTable(const GtfsFeed& feed, const QList<NetworkRoute>& routes)
         quoted.replace(u'"', QStringLiteral("\"\""));
         return u'"' + quoted + u'"';
     };
-    QString out = QStringLiteral("number,route_id,direction_id,route_name,first_stop,last_stop,stops,tickets,trips\r\n");
+    QString out =
+        QStringLiteral("number,route_id,direction_id,route_name,first_stop,last_stop,stops,tickets,trips\r\n");
     for (const NetworkRoute& r : routes) {
         const GtfsPattern& p = *r.pattern;
         const QStringList columns{QString::number(r.number),

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tools/hy3tool/gtfs_route.h"
 
-#include "platform/base/text.h"
 #include "core/fare_boundaries.h"
+#include "platform/base/text.h"
 #include "tools/hy3tool/gtfs_fares.h"
 #include "tools/hy3tool/hy3tool_text.h"
 
@@ -179,10 +179,10 @@ GtfsConvertedRoute convertGtfsPattern(const GtfsFeed& feed, const GtfsFareIndex&
         }
     }
     if (!rides.undecided.isEmpty())
-        out.warnings.append(Hy3tool::tr("%1 rides match several fares of the same precedence; each takes the "
-                                        "lowest: %2")
-                                .arg(QString::number(rides.undecided.size()),
-                                     ridesText(feed, pattern, rides.undecided)));
+        out.warnings.append(
+            Hy3tool::tr("%1 rides match several fares of the same precedence; each takes the "
+                        "lowest: %2")
+                .arg(QString::number(rides.undecided.size()), ridesText(feed, pattern, rides.undecided)));
     if (!missing.isEmpty() && !fares.noFareFiles()) {
         std::sort(missing.begin(), missing.end());
         out.warnings.append(Hy3tool::tr("%1 rides have no fare (blank on the display): %2")

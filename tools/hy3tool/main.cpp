@@ -54,8 +54,9 @@ int build(const QString& in, const QString& out)
     try {
         stops = FareCsv::parse(csv);
     } catch (const FareCsv::Error& error) {
-        printError(error.line() > 0 ? QStringLiteral("%1:%2: %3").arg(in, QString::number(error.line()), error.message())
-                                    : in + QStringLiteral(": ") + error.message());
+        printError(error.line() > 0
+                       ? QStringLiteral("%1:%2: %3").arg(in, QString::number(error.line()), error.message())
+                       : in + QStringLiteral(": ") + error.message());
         return 1;
     }
     // A failed write leaves an existing OUT as it was.
