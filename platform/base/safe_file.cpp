@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/base/safe_file.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -34,12 +35,14 @@ void setError(QString* error, const QString& text)
 
 QString notRegularText()
 {
-    return QStringLiteral("通常のファイルではありません");
+    // The file layer speaks Japanese, as the program does; a tool that speaks another language
+    // translates these through the "SafeFile" context.
+    return QCoreApplication::translate("SafeFile", "通常のファイルではありません");
 }
 
 QString tooLargeText(qint64 maxBytes)
 {
-    return QStringLiteral("ファイルが大きすぎます（上限 %1 バイト）").arg(maxBytes);
+    return QCoreApplication::translate("SafeFile", "ファイルが大きすぎます（上限 %1 バイト）").arg(maxBytes);
 }
 
 #ifdef Q_OS_UNIX
@@ -183,7 +186,7 @@ bool writeFile(const QString& path, const QByteArray& data, QString* error)
 #endif
         const auto& hook = writeFailureHook();
         if (reason.isEmpty() && hook && !hook(data))
-            reason = QStringLiteral("デバイスに空き領域がありません");
+            reason = QCoreApplication::translate("SafeFile", "デバイスに空き領域がありません");
     }
     if (!reason.isEmpty()) {
         file.cancelWriting();

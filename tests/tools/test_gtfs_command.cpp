@@ -78,6 +78,10 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        // The messages checked are the English ones, whatever the machine's locale.
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            qunsetenv(name);
+        qputenv("LANG", "C.UTF-8");
         m_feed = m_dir.filePath(QStringLiteral("feed"));
         QVERIFY(GtfsFixture::make().writeFolder(m_feed));
     }
@@ -703,6 +707,45 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains(message), r.err.constData());
         QVERIFY2(r.err.contains("feed.zip"), r.err.constData());
         QVERIFY(!QFileInfo::exists(out));
+    }
+
+    // One language a run: Japanese under a ja locale, English otherwise, the file layer's
+    // messages included.
+    void messages_followTheLocale_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        const QStringList unknownRoute{QStringLiteral("--route"), QStringLiteral("R%1"),   QStringLiteral("--number"),
+                                       QStringLiteral("1"),       QStringLiteral("--out"), QStringLiteral("x")};
+        QTest::newRow("ja, the tool's") << QStringLiteral("ja_JP.UTF-8") << unknownRoute
+                                        << QStringLiteral("hy3tool: routes.txt に系統 R%1 がありません\n");
+        QTest::newRow("en, the tool's") << QStringLiteral("en_US.UTF-8") << unknownRoute
+                                        << QStringLiteral("hy3tool: routes.txt has no route R%1\n");
+        QTest::newRow("ja, the file layer's") << QStringLiteral("ja_JP.UTF-8") << QStringList{QStringLiteral("--list")}
+                                              << QStringLiteral(": 通常のファイルではありません\n");
+        QTest::newRow("C, the file layer's")
+            << QStringLiteral("C") << QStringList{QStringLiteral("--list")} << QStringLiteral(": not a regular file\n");
+    }
+
+    void messages_followTheLocale()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("LANG"), lang);
+        p.setProcessEnvironment(env);
+        // For --list the feed is a device, which the file layer refuses.
+        const QString feed = args.first() == u"--list" ? QStringLiteral("/dev/null") : m_feed;
+        p.start(QStringLiteral(HY3TOOL_PATH), QStringList{QStringLiteral("gtfs"), feed} + args);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.endsWith(message), qPrintable(err));
     }
 
     void badArguments_showUsage_data()
