@@ -13,6 +13,8 @@
 
 #include <cstdio>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace GtfsCommand {
 namespace {
@@ -130,18 +132,29 @@ int list(const QString& path, GtfsTickets rule)
         message(w);
     const GtfsFareIndex index(feed, fares);
     const QList<GtfsPattern> patterns = gtfsPatterns(feed);
-    QList<int> tickets;
-    tickets.reserve(patterns.size());
-    for (const GtfsPattern& p : patterns) {
-        int count = -1;
-        if (p.stops.size() >= 2 && p.stops.size() <= FareTable::kRecordCount) {
+    // Each pattern is priced on its own from the read-only index: a region's thousands of
+    // patterns are shared out among the processor's cores.
+    QList<int> tickets(patterns.size(), -1);
+    const auto price = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            const GtfsPattern& p = patterns[i];
+            if (p.stops.size() < 2 || p.stops.size() > FareTable::kRecordCount)
+                continue;
             try {
-                count = FareBoundaries::highestTicket(gtfsTicketNumbers(index.faresOf(feed, p), rule));
+                tickets[i] = FareBoundaries::highestTicket(gtfsTicketNumbers(index.faresOf(feed, p), rule));
             } catch (const GtfsError&) {
             }
         }
-        tickets.append(count);
-    }
+    };
+    const qsizetype workers = qBound<qsizetype>(1, qMin<qsizetype>(8, std::thread::hardware_concurrency()),
+                                                qMax<qsizetype>(1, patterns.size() / 64));
+    std::vector<std::thread> threads;
+    const qsizetype share = (patterns.size() + workers - 1) / workers;
+    for (qsizetype w = 1; w < workers; ++w)
+        threads.emplace_back(price, qMin(patterns.size(), w * share), qMin(patterns.size(), (w + 1) * share));
+    price(0, qMin(patterns.size(), share));
+    for (std::thread& t : threads)
+        t.join();
     const QByteArray out = GtfsOutput::patternList(feed, patterns, tickets);
     std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
     return 0;

@@ -22,7 +22,12 @@ int GtfsFareIndex::zoneOf(const QByteArray& zone)
 {
     if (zone.isEmpty())
         return -1;
-    return *m_zones.insert(zone, m_zones.value(zone, static_cast<int>(m_zones.size())));
+    const auto found = m_zones.constFind(zone);
+    if (found != m_zones.constEnd())
+        return *found;
+    const int id = static_cast<int>(m_zones.size());
+    m_zones.insert(zone, id);
+    return id;
 }
 
 GtfsFareIndex::GtfsFareIndex(const GtfsFeed& feed, const GtfsFares& fares) : m_noFareFiles(!fares.hasFareFiles)
@@ -125,13 +130,11 @@ QStringList GtfsFareIndex::damagedRowsBesides(const GtfsFeed& feed, const GtfsPa
     return out;
 }
 
-void GtfsFareIndex::candidates(const Table& table, int origin, int destination, const QList<int>& passed,
-                               QList<int>& prices) const
+void GtfsFareIndex::candidates(const QList<Candidate>* list, const QList<int>& passed, QList<int>& prices) const
 {
-    const auto found = table.constFind(key(origin, destination));
-    if (found == table.constEnd())
+    if (list == nullptr)
         return;
-    for (const Candidate& c : *found) {
+    for (const Candidate& c : *list) {
         if (c.contains >= 0 && m_contains[c.contains] != passed)
             continue;
         insertSorted(prices, c.yen);
@@ -161,6 +164,28 @@ GtfsPatternFares GtfsFareIndex::faresOf(const GtfsFeed& feed, const GtfsPattern&
     const Table& route = routeTable == m_byRoute.constEnd() ? kNone : *routeTable;
     const bool anyContains = !m_contains.isEmpty();
 
+    // What depends on one end of the ride only is looked up once a stop: the rules of one zone and
+    // of none, and whether the stop's zone starts any rule of both zones.
+    struct Side
+    {
+        const Table* table;
+        QList<const QList<Candidate>*> fromOrigin; ///< per stop: its zone, any destination
+        QList<const QList<Candidate>*> toDestination;
+        const QList<Candidate>* none = nullptr;
+    };
+    auto find = [](const Table& table, quint64 k) -> const QList<Candidate>* {
+        const auto found = table.constFind(k);
+        return found == table.constEnd() ? nullptr : &*found;
+    };
+    Side sides[2] = {{&route, {}, {}, nullptr}, {&m_general, {}, {}, nullptr}};
+    for (Side& side : sides) {
+        side.none = find(*side.table, key(-1, -1));
+        for (int j = 0; j < n; ++j) {
+            side.fromOrigin.append(side.table->isEmpty() ? nullptr : find(*side.table, key(stopZone[j], -1)));
+            side.toDestination.append(side.table->isEmpty() ? nullptr : find(*side.table, key(-1, stopZone[j])));
+        }
+    }
+
     // Rides with a choice of prices, by their zones and the prices offered.
     QMap<QList<int>, QList<std::pair<int, int>>> choices;
     QList<int> passed;
@@ -176,14 +201,16 @@ GtfsPatternFares GtfsFareIndex::faresOf(const GtfsFeed& feed, const GtfsPattern&
                 insertSorted(passed, d);
             prices.clear();
             // Route rules, then general ones, each from two zones to none.
-            for (const Table* table : {&route, &m_general}) {
-                candidates(*table, o, d, passed, prices);
+            for (const Side& side : sides) {
+                if (side.table->isEmpty())
+                    continue;
+                candidates(find(*side.table, key(o, d)), passed, prices);
                 if (prices.isEmpty()) {
-                    candidates(*table, o, -1, passed, prices);
-                    candidates(*table, -1, d, passed, prices);
+                    candidates(side.fromOrigin[i], passed, prices);
+                    candidates(side.toDestination[j], passed, prices);
                 }
                 if (prices.isEmpty())
-                    candidates(*table, -1, -1, passed, prices);
+                    candidates(side.none, passed, prices);
                 if (!prices.isEmpty())
                     break;
             }

@@ -75,8 +75,7 @@ private:
     static quint64 key(int origin, int destination) { return (quint64(quint32(origin)) << 32) | quint32(destination); }
     int zoneOf(const QByteArray& zone);
     bool canApply(const Damaged& row, int route, const QList<int>& zones) const;
-    void candidates(const Table& table, int origin, int destination, const QList<int>& passed,
-                    QList<int>& prices) const;
+    void candidates(const QList<Candidate>* list, const QList<int>& passed, QList<int>& prices) const;
 
     QHash<QByteArray, int> m_zones;
     QList<int> m_stopZone; ///< per feed stop

@@ -177,7 +177,8 @@ void loadStopTimes(GtfsFeed& feed, GtfsSource& source, QStringList& warnings)
             continue;
         }
         const QByteArrayView stopText = reader.field(stopId);
-        const int stop = feed.stopIndex.value(stopText.toByteArray(), -1);
+        // Looked up in place: a million rows need not each copy their stop_id.
+        const int stop = feed.stopIndex.value(QByteArray::fromRawData(stopText.data(), stopText.size()), -1);
         if (stop < 0)
             reader.fail(Hy3tool::tr("stop_id \"%1\" is not in stops.txt").arg(idText(stopText)));
         const int seq = parseCount(reader.field(sequence));
@@ -199,11 +200,13 @@ void loadStopTimes(GtfsFeed& feed, GtfsSource& source, QStringList& warnings)
         }
         rows.append({trip, seq, stop, time, reader.line(), headsign});
     }
-    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    const auto inOrder = [](const Row& a, const Row& b) {
         return a.trip != b.trip           ? a.trip < b.trip
                : a.sequence != b.sequence ? a.sequence < b.sequence
                                           : a.line < b.line;
-    });
+    };
+    if (!std::is_sorted(rows.cbegin(), rows.cend(), inOrder))
+        std::sort(rows.begin(), rows.end(), inOrder);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         GtfsTrip& trip = feed.trips[row.trip];

@@ -5,8 +5,17 @@
 #include "platform/base/text.h"
 #include "tools/hy3tool/hy3tool_text.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace GtfsOutput {
 namespace {
@@ -27,6 +36,8 @@ QString field(const QString& text)
 
 // The largest file of ours that a failed write may have to put back (fare files are ~10 MB at most).
 constexpr qint64 kMaxKeptBytes = qint64(64) * 1024 * 1024;
+// From this many targets on, they are staged and synced once (a network's files).
+constexpr qsizetype kStagedFrom = 8;
 
 } // namespace
 
@@ -90,6 +101,104 @@ QByteArray announcementFile(const QList<FareStop>& stops, const QString& headsig
     return Sjis::encode(out);
 }
 
+namespace {
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Our staging folders beside the targets: ".hy3tool-" and six letters or digits.
+const QString kStagePrefix = QStringLiteral(".hy3tool-");
+
+// A folder of ours left by a run that was killed: complete or not, never ours to keep. A younger
+// one may belong to a run that is writing right now.
+void removeStaleStages(const QDir& dir)
+{
+    const QDateTime cutoff = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (const QFileInfo& entry :
+         dir.entryInfoList({kStagePrefix + QStringLiteral("??????")}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks)) {
+        if (entry.lastModified().toUTC() < cutoff)
+            QDir(entry.absoluteFilePath()).removeRecursively();
+    }
+}
+
+// Many files into one folder: each written into a staging folder beside them, all synced at
+// once, then renamed into place. One save at a time for thousands of files would scan the folder
+// and sync the disk for each; this keeps the all-or-nothing promise at the cost of one sync.
+bool writeStaged(const QList<Target>& targets, const QList<bool>& unchanged,
+                 const QList<std::optional<QByteArray>>& before, QString* error)
+{
+    const QDir dir = QFileInfo(targets.first().path).absoluteDir();
+    removeStaleStages(dir);
+    QTemporaryDir stage(dir.filePath(kStagePrefix + QStringLiteral("XXXXXX")));
+    auto fail = [&](const QString& path, const QString& reason) {
+        if (error)
+            *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
+        return false;
+    };
+    if (!stage.isValid())
+        return fail(dir.path(), stage.errorString());
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        if (unchanged[i])
+            continue;
+        QFile file(stage.filePath(QString::number(i)));
+        errno = 0;
+        bool ok = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
+                  file.write(targets[i].data) == targets[i].data.size() && file.flush();
+        const int writeErrno = errno;
+        file.close();
+        ok = ok && file.error() == QFileDevice::NoError;
+        if (!ok)
+            return fail(targets[i].path, writeErrno != 0 ? systemReason(writeErrno) : file.errorString());
+    }
+    const int stageFd = ::open(QFile::encodeName(stage.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (stageFd < 0 || ::syncfs(stageFd) != 0) {
+        const int e = errno;
+        if (stageFd >= 0)
+            ::close(stageFd);
+        return fail(stage.path(), systemReason(e));
+    }
+    ::close(stageFd);
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        if (unchanged[i])
+            continue;
+        if (::rename(QFile::encodeName(stage.filePath(QString::number(i))).constData(),
+                     QFile::encodeName(targets[i].path).constData()) == 0)
+            continue;
+        const QString reason = systemReason(errno);
+        QStringList notBack;
+        for (qsizetype k = i - 1; k >= 0; --k) {
+            if (unchanged[k])
+                continue;
+            QString restoreReason;
+            bool back = false;
+            if (before[k]) {
+                back = SafeFile::writeFile(targets[k].path, *before[k], &restoreReason);
+            } else {
+                back = ::unlink(QFile::encodeName(targets[k].path).constData()) == 0 || errno == ENOENT;
+                if (!back)
+                    restoreReason = systemReason(errno);
+            }
+            if (!back)
+                notBack.append(QDir::toNativeSeparators(targets[k].path) + QStringLiteral(" (") + restoreReason + u')');
+        }
+        fail(targets[i].path, reason);
+        if (error && !notBack.isEmpty())
+            *error += u'\n' + Hy3tool::tr("these files could not be put back as they were: %1")
+                                  .arg(notBack.join(QStringLiteral(", ")));
+        return false;
+    }
+    const int dirFd = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+} // namespace
+
 bool writeAll(const QList<Target>& targets, QString* error)
 {
     struct Before
@@ -109,6 +218,24 @@ bool writeAll(const QList<Target>& targets, QString* error)
             return false;
         }
         before[i].existed = true;
+    }
+    // Many targets, all plain files (or new) in one folder: staged.
+    if (targets.size() > kStagedFrom) {
+        const QString folder = QFileInfo(targets.first().path).absolutePath();
+        bool plain = true;
+        for (const Target& t : targets) {
+            const QFileInfo info(t.path);
+            plain = plain && info.absolutePath() == folder && !info.isSymLink();
+        }
+        if (plain) {
+            QList<bool> unchanged;
+            QList<std::optional<QByteArray>> kept;
+            for (qsizetype i = 0; i < targets.size(); ++i) {
+                unchanged.append(before[i].existed && before[i].bytes == targets[i].data);
+                kept.append(before[i].existed ? std::optional<QByteArray>(before[i].bytes) : std::nullopt);
+            }
+            return writeStaged(targets, unchanged, kept, error);
+        }
     }
     for (qsizetype i = 0; i < targets.size(); ++i) {
         if (before[i].existed && before[i].bytes == targets[i].data)
