@@ -544,8 +544,16 @@ private Q_SLOTS:
     }
 
     // A disk that fills during the write: the system's reason, and the folder as it was.
+    void fullDisk_saysWhyAndLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("all");
+        QTest::newRow("one route") << false;
+        QTest::newRow("the network") << true;
+    }
+
     void fullDisk_saysWhyAndLeavesNothing()
     {
+        QFETCH(bool, all);
         if (geteuid() != 0)
             QSKIP("mounting a small file system needs root");
         QTemporaryDir dir;
@@ -559,11 +567,15 @@ private Q_SLOTS:
         write(mount + QStringLiteral("/filler"), QByteArray(60 * 1024, 'x'));
         QStringList args = convert(m_feed, mount + QStringLiteral("/out"));
         args[2] = QStringLiteral("R4");
+        if (all)
+            args = {m_feed, QStringLiteral("--all"), QStringLiteral("--out"), mount + QStringLiteral("/out")};
         const Run r = hy3tool(args);
+        const QStringList left = QDir(mount).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         QProcess::execute(QStringLiteral("umount"), {mount});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(": No space left on device"), r.err.constData());
         QVERIFY2(!r.err.contains("Unknown error"), r.err.constData());
+        QCOMPARE(left, QStringList{QStringLiteral("filler")});
     }
 
     void errors_exitNonZeroNameTheFaultAndLeaveNothing_data()
