@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -476,6 +480,24 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains("routes.csv"), r.err.constData());
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("2.hy3")});
         QCOMPARE(read(out.filePath(QStringLiteral("2.hy3"))), QByteArray("mine"));
+    }
+
+    // A staging folder left by a killed run goes once it is an hour old; a younger one may be
+    // another run's, and a folder of the user's is never touched.
+    void all_removesStaleStagingFolders()
+    {
+        QTemporaryDir out;
+        QDir dir(out.path());
+        for (const char* name : {".hy3tool-Ab3dEf", ".hy3tool-young1", ".hy3tool-mine"})
+            QVERIFY(dir.mkpath(QString::fromLatin1(name) + QStringLiteral("/0")));
+        const timespec old[2] = {{time(nullptr) - 2 * 3600, 0}, {time(nullptr) - 2 * 3600, 0}};
+        for (const char* name : {".hy3tool-Ab3dEf", ".hy3tool-mine"})
+            QCOMPARE(
+                ::utimensat(AT_FDCWD, QFile::encodeName(dir.filePath(QString::fromLatin1(name))).constData(), old, 0),
+                0);
+        QCOMPARE(hy3tool({m_feed, QStringLiteral("--all"), QStringLiteral("--out"), out.path()}).exitCode, 0);
+        QCOMPARE(dir.entryList({QStringLiteral(".hy3tool-*")}, QDir::Dirs | QDir::Hidden),
+                 QStringList({QStringLiteral(".hy3tool-mine"), QStringLiteral(".hy3tool-young1")}));
     }
 
     // Texts from outside (ids, names, paths) keep their "%1" markers as they are.
