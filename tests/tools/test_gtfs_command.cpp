@@ -277,11 +277,21 @@ private Q_SLOTS:
         QCOMPARE(FareFile::parse(read(dir.filePath(QStringLiteral("out/12.hy3"))))[2].Fare(2), int16_t(0));
     }
 
+    void feedWithoutFares_saysSoInOneLine_data()
+    {
+        QTest::addColumn<QStringList>("removed");
+        QTest::newRow("neither file") << QStringList{QStringLiteral("fare_rules.txt"),
+                                                     QStringLiteral("fare_attributes.txt")};
+        QTest::newRow("no fare_rules.txt") << QStringList{QStringLiteral("fare_rules.txt")};
+        QTest::newRow("no fare_attributes.txt") << QStringList{QStringLiteral("fare_attributes.txt")};
+    }
+
     void feedWithoutFares_saysSoInOneLine()
     {
+        QFETCH(QStringList, removed);
         GtfsFixture fixture = GtfsFixture::make();
-        fixture.files.remove(QStringLiteral("fare_rules.txt"));
-        fixture.files.remove(QStringLiteral("fare_attributes.txt"));
+        for (const QString& name : removed)
+            fixture.files.remove(name);
         QTemporaryDir dir;
         QVERIFY(fixture.writeFolder(dir.filePath(QStringLiteral("feed"))));
         const Run r = hy3tool(convert(dir.filePath(QStringLiteral("feed")), dir.filePath(QStringLiteral("out"))));

@@ -250,8 +250,13 @@ GtfsFeed GtfsFeed::load(GtfsSource& source, QStringList& warnings)
 GtfsFares GtfsFares::load(GtfsSource& source)
 {
     GtfsFares fares;
-    if (source.contains(QStringLiteral("fare_attributes.txt"))) {
-        fares.hasFareFiles = true;
+    // Prices without rules price no ride, and rules without prices name unknown fares: a feed
+    // needs both files to have fares at all.
+    fares.hasFareFiles =
+        source.contains(QStringLiteral("fare_attributes.txt")) && source.contains(QStringLiteral("fare_rules.txt"));
+    if (!fares.hasFareFiles)
+        return fares;
+    {
         const QByteArray bytes = source.read(QStringLiteral("fare_attributes.txt"));
         Reader reader(bytes, QStringLiteral("fare_attributes.txt"), GtfsFeed::kMaxRows);
         const int id = requireColumn(reader, "fare_id");
@@ -263,8 +268,7 @@ GtfsFares GtfsFares::load(GtfsSource& source)
             fares.prices.insert(fareId, {reader.field(price).toByteArray(), reader.line()});
         }
     }
-    if (source.contains(QStringLiteral("fare_rules.txt"))) {
-        fares.hasFareFiles = true;
+    {
         const QByteArray bytes = source.read(QStringLiteral("fare_rules.txt"));
         Reader reader(bytes, QStringLiteral("fare_rules.txt"), GtfsFeed::kMaxRows);
         const int id = requireColumn(reader, "fare_id");

@@ -78,9 +78,10 @@ struct GtfsFares
     };
     QHash<QByteArray, Price> prices; ///< by fare_id
     QList<GtfsFareRule> rules;
-    bool hasFareFiles = false; ///< the feed has fare_attributes.txt or fare_rules.txt
+    bool hasFareFiles = false; ///< the feed has both fare_attributes.txt and fare_rules.txt
 
-    /// Reads fare_attributes.txt and fare_rules.txt, both optional. Throws GtfsError for a missing
+    /// Reads fare_attributes.txt and fare_rules.txt, both optional (with one of them missing the
+    /// feed has no fares, and neither is read). Throws GtfsError for a missing
     /// column, a duplicate fare_id or damaged CSV. A rule naming an unknown fare_id is kept: only
     /// the routes it applies to are refused (see GtfsFareIndex).
     static GtfsFares load(GtfsSource& source);
