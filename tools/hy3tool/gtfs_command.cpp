@@ -135,13 +135,14 @@ int list(const QString& path, GtfsTickets rule)
     // Each pattern is priced on its own from the read-only index: a region's thousands of
     // patterns are shared out among the processor's cores.
     QList<int> tickets(patterns.size(), -1);
+    int* const result = tickets.data(); // each worker writes its own elements, never the list
     const auto price = [&](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i) {
             const GtfsPattern& p = patterns[i];
             if (p.stops.size() < 2 || p.stops.size() > FareTable::kRecordCount)
                 continue;
             try {
-                tickets[i] = FareBoundaries::highestTicket(gtfsTicketNumbers(index.faresOf(feed, p), rule));
+                result[i] = FareBoundaries::highestTicket(gtfsTicketNumbers(index.faresOf(feed, p), rule));
             } catch (const GtfsError&) {
             }
         }
