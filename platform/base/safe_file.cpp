@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/base/safe_file.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -35,12 +36,14 @@ void setError(QString* error, const QString& text)
 
 QString notRegularText()
 {
-    return QStringLiteral("通常のファイルではありません");
+    // The file layer speaks Japanese, as the program does; a tool that speaks another language
+    // translates these through the "SafeFile" context.
+    return QCoreApplication::translate("SafeFile", "通常のファイルではありません");
 }
 
 QString tooLargeText(qint64 maxBytes)
 {
-    return QStringLiteral("ファイルが大きすぎます（上限 %1 バイト）").arg(maxBytes);
+    return QCoreApplication::translate("SafeFile", "ファイルが大きすぎます（上限 %1 バイト）").arg(maxBytes);
 }
 
 #ifdef Q_OS_UNIX
@@ -233,8 +236,23 @@ bool writeFile(const QString& path, const QByteArray& data, QString* error)
     // renames the temporary file even after a failed flush. So everything is flushed and synced
     // here, and any failure cancels the write (the destructor then removes the temporary file).
     QString reason;
-    if (file.write(data) != data.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+    // The system's own reason ("No space left on device"): QSaveFile's text for a failed buffered
+    // write is often only "Unknown error".
+    int writeErrno = 0;
+    errno = 0;
+    bool written = file.write(data) == data.size();
+    writeErrno = errno;
+    if (written) {
+        errno = 0;
+        written = file.flush();
+        writeErrno = errno;
+    }
+    if (!written || file.error() != QFileDevice::NoError) {
+#ifdef Q_OS_UNIX
+        reason = writeErrno != 0 ? systemText(writeErrno) : file.errorString();
+#else
         reason = file.errorString();
+#endif
     } else {
 #ifdef Q_OS_UNIX
         // A file system that cannot sync says so with EINVAL or EROFS; anything else is a lost write.
@@ -243,7 +261,7 @@ bool writeFile(const QString& path, const QByteArray& data, QString* error)
 #endif
         const auto& hook = writeFailureHook();
         if (reason.isEmpty() && hook && !hook(data))
-            reason = QStringLiteral("デバイスに空き領域がありません");
+            reason = QCoreApplication::translate("SafeFile", "デバイスに空き領域がありません");
     }
     if (reason.isEmpty() && !stillWritable(target))
         reason = notRegularText();

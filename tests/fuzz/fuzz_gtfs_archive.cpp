@@ -2,6 +2,7 @@
 // Feeds arbitrary bytes to the zip reader of GTFS feeds, then reads what it finds as a feed and
 // converts its first route: every step either works or refuses with a message (GtfsError), never
 // crashes, hangs, reads out of bounds or unpacks past the bounds.
+#include "tools/hy3tool/gtfs_fares.h"
 #include "tools/hy3tool/gtfs_route.h"
 #include "tools/hy3tool/gtfs_source.h"
 
@@ -26,9 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const GtfsFeed feed = GtfsFeed::load(*source, warnings);
         const GtfsFares fares = GtfsFares::load(*source);
         const GtfsReadings readings = GtfsReadings::load(*source, warnings);
-        (void)gtfsPatterns(feed);
+        const QList<GtfsPattern> patterns = gtfsPatterns(feed);
+        const GtfsFareIndex index(feed, fares);
         if (!feed.routes.isEmpty()) {
-            const GtfsConvertedRoute route = convertGtfsRoute(feed, fares, readings, {feed.routes.first().id, {}, {}});
+            const GtfsConvertedRoute route = convertGtfsRoute(feed, index, readings, patterns,
+                                                              {feed.routes.first().id, {}, {}, GtfsTickets::ByFare});
             if (route.stops.size() < 2 || route.stops.size() > FareTable::kRecordCount)
                 std::abort();
         }

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 (void)reader.text(c);
             }
         }
-        if (records > bytes.count('\n') + 1)
+        // A record ends at a line feed or a carriage return (CR LF, LF or CR alone).
+        if (records > bytes.count('\n') + bytes.count('\r') + 1)
             std::abort();
     } catch (const GtfsError& error) {
         if (!error.message().startsWith(QStringLiteral("f.txt:")))

@@ -42,6 +42,9 @@ private Q_SLOTS:
         QTest::newRow("quoted comma and quote") << h + "\"x, \"\"y\"\"\",\"\"\n" << QStringLiteral("x, \"y\"|@2");
         QTest::newRow("line break inside quotes") << h + "\"one\r\ntwo\",2\n3,4\n"
                                                   << QStringLiteral("one\r\ntwo|2@2/3|4@4");
+        QTest::newRow("CR alone") << QByteArray("a,b\r1,2\r\r3,4\r") << QStringLiteral("1|2@2/3|4@4");
+        QTest::newRow("CR alone, quoted field and line break inside quotes")
+            << QByteArray("a,b\r\"x\ry\",2\r3,\"4\"\r") << QStringLiteral("x\ry|2@2/3|4@4");
         QTest::newRow("blank lines skipped") << h + "\n1,2\r\n\r\n3,4\n\n" << QStringLiteral("1|2@3/3|4@5");
         QTest::newRow("trailing empty fields") << h + "1,2,,\n" << QStringLiteral("1|2@2");
         QTest::newRow("Japanese") << h + "高砂5丁目,ｻﾝﾗｲｽﾞ\n" << QStringLiteral("高砂5丁目|ｻﾝﾗｲｽﾞ@2");

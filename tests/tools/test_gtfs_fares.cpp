@@ -6,25 +6,54 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-// Rules written "fare_id:route:origin:destination", each fare_id's price being its digits.
+// Rules written "fare_id:route:origin:destination[:contains]", each fare_id's price being its
+// digits; a fare_id starting with "x" is not in fare_attributes.txt.
 GtfsFares fares(const QStringList& rules)
 {
     GtfsFares f;
+    f.hasFareFiles = true;
+    int line = 1;
     for (const QString& r : rules) {
         const QStringList p = r.split(u':');
-        GtfsFareRule rule{p[0].toUtf8(), p[1].toUtf8(), p[2].toUtf8(), p[3].toUtf8()};
+        GtfsFareRule rule{
+            p[0].toUtf8(), p[1].toUtf8(), p[2].toUtf8(), p[3].toUtf8(), p.size() > 4 ? p[4].toUtf8() : QByteArray(),
+            ++line};
         QByteArray price = rule.fareId;
         price.removeIf([](char c) { return c < '0' || c > '9'; });
-        f.prices.insert(rule.fareId, {price, 2});
+        if (!rule.fareId.startsWith('x'))
+            f.prices.insert(rule.fareId, {price, 2});
         f.rules.append(rule);
     }
     return f;
 }
+
+// Routes R and X; one pattern of route R through stops in the zones given, one stop each.
+struct Line
+{
+    GtfsFeed feed;
+    GtfsPattern pattern;
+
+    explicit Line(const QList<QByteArray>& zones)
+    {
+        for (const char* id : {"R", "X"}) {
+            feed.routeIndex.insert(id, static_cast<int>(feed.routes.size()));
+            feed.routes.append({id, QString::fromLatin1(id)});
+        }
+        pattern.route = 0;
+        for (qsizetype i = 0; i < zones.size(); ++i) {
+            const QByteArray id = "s" + QByteArray::number(i);
+            feed.stopIndex.insert(id, static_cast<int>(i));
+            feed.stops.append({id, QString::fromLatin1(id), zones[i], {}});
+            pattern.stops.append(static_cast<int>(i));
+        }
+    }
+};
 
 } // namespace
 
@@ -69,10 +98,120 @@ private Q_SLOTS:
         QFETCH(QStringList, rules);
         QFETCH(int, yen);
         QFETCH(bool, several);
-        const GtfsFareIndex index(fares(rules), "R");
-        const GtfsFareIndex::Fare fare = index.fare("O", "D");
-        QCOMPARE(fare.yen, yen);
-        QCOMPARE(fare.several, several);
+        const Line line({"O", "D"});
+        const GtfsPatternFares fare = GtfsFareIndex(line.feed, fares(rules)).faresOf(line.feed, line.pattern);
+        QCOMPARE(fare.fare(0, 1).value_or(-1), yen);
+        QCOMPARE(!fare.undecided.isEmpty(), several);
+    }
+
+    // A pattern that passes a zone twice: several prices for one origin and destination go to
+    // the rides between them by length, the shortest the lowest; where that cannot decide, the
+    // lowest and the rides named.
+    void severalPrices_rankedByRideLength_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("zones");
+        QTest::addColumn<QStringList>("rules");
+        QTest::addColumn<QString>("expected"); // "from-to=yen …"
+        QTest::addColumn<int>("undecided");
+        const QStringList twoPrices{QStringLiteral("a340:R:A:B"), QStringLiteral("b200:R:A:B"),
+                                    QStringLiteral("c300:R::")};
+        QTest::newRow("loop: first visit, second visit") << QList<QByteArray>{"A", "B", "C", "D", "B"} << twoPrices
+                                                         << QStringLiteral("0-1=200 0-4=340 1-4=300") << 0;
+        QTest::newRow("next stop twice") << QList<QByteArray>{"A", "B", "B"} << twoPrices
+                                         << QStringLiteral("0-1=200 0-2=340 1-2=300") << 0;
+        QTest::newRow("three rides, two prices: lowest")
+            << QList<QByteArray>{"A", "B", "A", "B"} << twoPrices << QStringLiteral("0-1=200 0-3=200 2-3=200") << 3;
+        QTest::newRow("one ride, two prices: lowest")
+            << QList<QByteArray>{"A", "B", "C"} << twoPrices << QStringLiteral("0-1=200 0-2=300") << 1;
+        QTest::newRow("three prices, three rides")
+            << QList<QByteArray>{"A", "B", "B", "B"}
+            << QStringList{QStringLiteral("a340:R:A:B"), QStringLiteral("b200:R:A:B"), QStringLiteral("c270:R:A:B")}
+            << QStringLiteral("0-1=200 0-2=270 0-3=340") << 0;
+    }
+
+    void severalPrices_rankedByRideLength()
+    {
+        QFETCH(QList<QByteArray>, zones);
+        QFETCH(QStringList, rules);
+        QFETCH(QString, expected);
+        QFETCH(int, undecided);
+        const Line line(zones);
+        const GtfsPatternFares fare = GtfsFareIndex(line.feed, fares(rules)).faresOf(line.feed, line.pattern);
+        for (const QString& ride : expected.split(u' ')) {
+            const QStringList p = ride.split(QRegularExpression(QStringLiteral("[-=]")));
+            QCOMPARE(fare.fare(p[0].toInt(), p[1].toInt()).value_or(-1), p[2].toInt());
+        }
+        QCOMPARE(fare.undecided.size(), undecided);
+    }
+
+    // contains_id: the fare class applies only when the ride passes through exactly its zones.
+    void containsId_appliesToRidesThroughExactlyItsZones_data()
+    {
+        QTest::addColumn<QStringList>("rules");
+        QTest::addColumn<QString>("expected"); // over zones X, Y, Z, X
+        const QString flat = QStringLiteral("f500:::");
+        QTest::newRow("X and Y only") << QStringList{flat, QStringLiteral("c100:::Y:X"), QStringLiteral("c100:::Y:Y")}
+                                      << QStringLiteral("0-1=100 0-2=500 1-2=500 2-3=500 1-3=500");
+        QTest::newRow("with its zones and route")
+            << QStringList{flat, QStringLiteral("c120:R:X::X"), QStringLiteral("c120:R:X::Y"),
+                           QStringLiteral("c120:R:X::Z")}
+            << QStringLiteral("0-1=500 0-2=120 0-3=120 1-3=500");
+        QTest::newRow("another route's class")
+            << QStringList{flat, QStringLiteral("c100:X::Y:X"), QStringLiteral("c100:X::Y:Y")}
+            << QStringLiteral("0-1=500");
+        QTest::newRow("a single zone") << QStringList{flat, QStringLiteral("c90::::X")}
+                                       << QStringLiteral("0-3=500 0-1=500");
+    }
+
+    void containsId_appliesToRidesThroughExactlyItsZones()
+    {
+        QFETCH(QStringList, rules);
+        QFETCH(QString, expected);
+        const Line line({"X", "Y", "Z", "X"});
+        const GtfsPatternFares fare = GtfsFareIndex(line.feed, fares(rules)).faresOf(line.feed, line.pattern);
+        for (const QString& ride : expected.split(u' ')) {
+            const QStringList p = ride.split(QRegularExpression(QStringLiteral("[-=]")));
+            QVERIFY2(fare.fare(p[0].toInt(), p[1].toInt()).value_or(-1) == p[2].toInt(), qPrintable(ride));
+        }
+    }
+
+    // A damaged row blocks only the patterns it could apply to; elsewhere it is named and left out.
+    void damagedRow_blocksOnlyWhereItApplies_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("blocks");
+        QTest::newRow("unknown fare_id, another route") << QStringLiteral("x1:X::") << false;
+        QTest::newRow("unknown fare_id, a route the feed lacks") << QStringLiteral("x1:Q::") << false;
+        QTest::newRow("unknown fare_id, a zone not on the pattern") << QStringLiteral("x1::W:") << false;
+        QTest::newRow("unknown fare_id, contains a zone not on the pattern") << QStringLiteral("x1:::O:W") << false;
+        QTest::newRow("unknown fare_id, this route") << QStringLiteral("x1:R::") << true;
+        QTest::newRow("unknown fare_id, any route") << QStringLiteral("x1:::D") << true;
+        QTest::newRow("price not whole yen, another route") << QStringLiteral("p10.5:X::") << false;
+        QTest::newRow("price not whole yen, this route") << QStringLiteral("p10.5:R:O:") << true;
+    }
+
+    void damagedRow_blocksOnlyWhereItApplies()
+    {
+        QFETCH(QString, row);
+        QFETCH(bool, blocks);
+        const Line line({"O", "D"});
+        GtfsFares f = fares({QStringLiteral("f600:::"), row});
+        if (row.startsWith(u'p'))
+            f.prices[row.section(u':', 0, 0).toUtf8()].text = "10.5";
+        const GtfsFareIndex index(line.feed, f);
+        QCOMPARE(index.damagedRows().size(), 1);
+        QVERIFY2(index.damagedRows().first().startsWith(QStringLiteral("fare_rules.txt:3: ")),
+                 qPrintable(index.damagedRows().first()));
+        try {
+            const GtfsPatternFares fare = index.faresOf(line.feed, line.pattern);
+            QVERIFY(!blocks);
+            QCOMPARE(fare.fare(0, 1).value_or(-1), 600);
+            QCOMPARE(index.damagedRowsBesides(line.feed, line.pattern), index.damagedRows());
+        } catch (const GtfsError& e) {
+            QVERIFY2(blocks, qPrintable(e.message()));
+            QCOMPARE(e.message(), index.damagedRows().first());
+            QVERIFY(index.damagedRowsBesides(line.feed, line.pattern).isEmpty());
+        }
     }
 
     void price_mustBeWholeYen_data()
@@ -129,6 +268,40 @@ private Q_SLOTS:
 
         QVERIFY(GtfsOutput::writeAll(targets, &error));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    }
+
+    // When putting a file back fails too, the message keeps the first failure's reason and names
+    // each file that is not as it was.
+    void writeAll_aFailedRestoreIsNamed()
+    {
+        QTemporaryDir dir;
+        const QString kept = dir.filePath(QStringLiteral("12.hy3"));
+        QFile old(kept);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old fare file");
+        old.close();
+        const QString tape = dir.filePath(QStringLiteral("12tp.csv"));
+        const QList<GtfsOutput::Target> targets{
+            {kept, "new fare file"}, {tape, "announcements"}, {dir.filePath(QStringLiteral("yomi.csv")), "readings"}};
+        // The readings fail, then so does putting the old fare file back.
+        SafeFile::setWriteFailureForTests(
+            [](const QByteArray& data) { return data != "readings" && data != "old fare file"; });
+        QString error;
+        const bool ok = GtfsOutput::writeAll(targets, &error);
+        SafeFile::setWriteFailureForTests({});
+        QVERIFY(!ok);
+        const QStringList lines = error.split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith(QDir::toNativeSeparators(dir.filePath(QStringLiteral("yomi.csv"))) +
+                                     QStringLiteral(": ")),
+                 qPrintable(error));
+        QVERIFY2(lines[0].size() > dir.filePath(QStringLiteral("yomi.csv: ")).size(), qPrintable(error));
+        QVERIFY2(lines[1].contains(QStringLiteral("could not be put back")), qPrintable(error));
+        QVERIFY2(lines[1].contains(QDir::toNativeSeparators(kept)), qPrintable(error));
+        QVERIFY2(!lines[1].contains(QStringLiteral("12tp.csv")), qPrintable(error)); // it was removed
+        QVERIFY(!QFileInfo::exists(tape));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("new fare file"));
     }
 };
 

@@ -125,25 +125,24 @@ private Q_SLOTS:
         QTest::qWait(1500);
         QVERIFY(waitForStop(0, QImage()).copy(0, 0, 540, 280) == stop.copy(0, 0, 540, 280));
 
-        // Each further "送り" steps to the next stop; equal fares show equal cells.
+        // Each further "送り" steps to the next stop. Tickets by fare boundary: S1 and S2 share
+        // ticket 1, so the stops light 1, 1, 2 and 3 cells; equal fares show equal cells.
         QList<QImage> stops{stop};
+        const QList<int> lit{0, 1, 1, 2, 3};
         for (int j = 2; j <= 5; ++j) {
             click(next);
-            stop = waitForStop(j - 1, stops.last());
+            stop = waitForStop(lit[j - 1], stops.last());
             QVERIFY2(!stop.isNull(),
-                     qPrintable(QStringLiteral("stop %1 is not shown with %2 fares").arg(j).arg(j - 1)));
+                     qPrintable(QStringLiteral("stop %1 is not shown with %2 fares").arg(j).arg(lit[j - 1])));
             stops.append(stop);
         }
-        // Stop 3: 210 210. Stop 4: 250 250 180. Stop 5: 250 250 220 175. Stop 2: 170.
-        QCOMPARE(cell(stops[2], 1), cell(stops[2], 2));
+        // Stop 2: 170. Stop 3: 210. Stop 4: 250 180. Stop 5: 250 230 175.
         QVERIFY(cell(stops[1], 1) != cell(stops[2], 1));
-        QCOMPARE(cell(stops[3], 1), cell(stops[3], 2));
-        QVERIFY(cell(stops[3], 3) != cell(stops[3], 1));
+        QVERIFY(cell(stops[3], 2) != cell(stops[3], 1));
         QCOMPARE(cell(stops[4], 1), cell(stops[3], 1));
-        QCOMPARE(cell(stops[4], 2), cell(stops[3], 2));
-        QVERIFY(cell(stops[4], 3) != cell(stops[4], 1));
-        QVERIFY(cell(stops[4], 4) != cell(stops[4], 3));
-        QVERIFY(cell(stops[4], 4) != cell(stops[1], 1));
+        QVERIFY(cell(stops[4], 2) != cell(stops[3], 2));
+        QVERIFY(cell(stops[4], 3) != cell(stops[4], 2));
+        QVERIFY(cell(stops[4], 3) != cell(stops[1], 1));
     }
 };
 

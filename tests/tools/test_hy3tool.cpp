@@ -131,6 +131,15 @@ private Q_SLOTS:
         const Run r = hy3tool({QStringLiteral("convert")});
         QCOMPARE(r.exitCode, 2);
         QVERIFY(r.err.contains("usage"));
+        QVERIFY(r.err.contains("hy3tool --version"));
+    }
+
+    void version_printsNameAndVersion()
+    {
+        const Run r = hy3tool({QStringLiteral("--version")});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QByteArray("hy3tool " HY3TOOL_VERSION "\n"));
+        QVERIFY(r.err.isEmpty());
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "platform/base/text.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 
 #include <limits>
@@ -35,9 +36,11 @@ QStringList splitLine(const QString& line, int lineNumber)
             field += line[i++];
         }
         if (!closed)
-            throw Error(lineNumber, QStringLiteral("the quoted stop name has no closing quote"));
+            throw Error(lineNumber,
+                        QCoreApplication::translate("Hy3tool", "the quoted stop name has no closing quote"));
         if (i < line.size() && line[i] != u',')
-            throw Error(lineNumber, QStringLiteral("text after the closing quote of the stop name"));
+            throw Error(lineNumber,
+                        QCoreApplication::translate("Hy3tool", "text after the closing quote of the stop name"));
         fields.append(field);
         if (i >= line.size())
             return fields;
@@ -63,7 +66,8 @@ int16_t parseInt16(const QString& text, int lineNumber, const QString& what)
     const int value = trimmed.toInt(&ok, 10);
     if (!ok || value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
         throw Error(lineNumber,
-                    QStringLiteral("%1 \"%2\" is not a 16-bit integer (-32768 … 32767)").arg(what, trimmed));
+                    QCoreApplication::translate("Hy3tool", "%1 \"%2\" is not a 16-bit integer (-32768 … 32767)")
+                        .arg(what, trimmed));
     return static_cast<int16_t>(value);
 }
 
@@ -88,7 +92,7 @@ QList<FareStop> parse(const QByteArray& utf8)
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder(utf8);
     if (decoder.hasError())
-        throw Error(0, QStringLiteral("the file is not valid UTF-8"));
+        throw Error(0, QCoreApplication::translate("Hy3tool", "the file is not valid UTF-8"));
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
 
@@ -103,30 +107,34 @@ QList<FareStop> parse(const QByteArray& utf8)
             continue;
         const QStringList fields = splitLine(line, lineNumber);
         if (fields.size() < 2)
-            throw Error(lineNumber, QStringLiteral("a stop needs at least a name and a ticket number"));
+            throw Error(lineNumber,
+                        QCoreApplication::translate("Hy3tool", "a stop needs at least a name and a ticket number"));
         if (fields.size() > kMaxFields)
-            throw Error(lineNumber, QStringLiteral("%1 fields; a stop has at most %2 (name, ticket number, 150 fares)")
-                                        .arg(fields.size())
-                                        .arg(kMaxFields));
+            throw Error(lineNumber, QCoreApplication::translate(
+                                        "Hy3tool", "%1 fields; a stop has at most %2 (name, ticket number, 150 fares)")
+                                        .arg(QString::number(fields.size()), QString::number(kMaxFields)));
         if (stops.size() == FareTable::kRecordCount)
             throw Error(lineNumber,
-                        QStringLiteral("more than %1 stops; a route holds at most %1").arg(FareTable::kRecordCount));
+                        QCoreApplication::translate("Hy3tool", "more than %1 stops; a route holds at most %1")
+                            .arg(FareTable::kRecordCount));
         FareStop stop;
         stop.Name = fields[0];
         if (!Sjis::canEncode(stop.Name))
             throw Error(lineNumber,
-                        QStringLiteral("the stop name \"%1\" has characters that Shift_JIS (code page 932) cannot hold")
+                        QCoreApplication::translate(
+                            "Hy3tool", "the stop name \"%1\" has characters that Shift_JIS (code page 932) cannot hold")
                             .arg(stop.Name));
         if (Sjis::byteLength(stop.Name) > std::numeric_limits<int16_t>::max())
-            throw Error(lineNumber, QStringLiteral("the stop name is longer than 32767 bytes"));
-        stop.TicketNumber = parseInt16(fields[1], lineNumber, QStringLiteral("the ticket number"));
+            throw Error(lineNumber, QCoreApplication::translate("Hy3tool", "the stop name is longer than 32767 bytes"));
+        stop.TicketNumber =
+            parseInt16(fields[1], lineNumber, QCoreApplication::translate("Hy3tool", "the ticket number"));
         for (qsizetype f = 2; f < fields.size(); ++f)
             stop.Fares[static_cast<size_t>(f - 2)] =
-                parseInt16(fields[f], lineNumber, QStringLiteral("fare %1").arg(f - 1));
+                parseInt16(fields[f], lineNumber, QCoreApplication::translate("Hy3tool", "fare %1").arg(f - 1));
         stops.append(stop);
     }
     if (stops.isEmpty())
-        throw Error(0, QStringLiteral("no stops: the file is empty or holds only comments"));
+        throw Error(0, QCoreApplication::translate("Hy3tool", "no stops: the file is empty or holds only comments"));
     return stops;
 }
 

@@ -1,22 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "tools/hy3tool/gtfs_command.h"
 
+#include "core/fare_boundaries.h"
 #include "core/fare_file.h"
-#include "platform/base/safe_file.h"
+#include "tools/hy3tool/gtfs_fares.h"
+#include "tools/hy3tool/gtfs_network.h"
 #include "tools/hy3tool/gtfs_output.h"
-#include "tools/hy3tool/gtfs_route.h"
+#include "tools/hy3tool/hy3tool_text.h"
 #include "tools/hy3tool/yomi_merge.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace GtfsCommand {
 namespace {
-
-constexpr qint64 kMaxReadingsBytes = qint64(4) * 1024 * 1024;
 
 void message(const QString& text)
 {
@@ -25,23 +26,35 @@ void message(const QString& text)
 
 int usage()
 {
-    std::fputs("usage: hy3tool gtfs FEED --list\n"
-               "       hy3tool gtfs FEED --route ROUTE_ID --number N --out DIR\n"
-               "                    [--direction 0|1] [--trip TRIP_ID] [--replace-readings]\n"
-               "FEED is a GTFS(-JP) .zip or a folder of its .txt files.\n",
-               stderr);
+    std::fputs(
+        qUtf8Printable(Hy3tool::tr("usage: hy3tool gtfs FEED --list [--tickets fare|stop]\n"
+                                   "       hy3tool gtfs FEED --route ROUTE_ID --number N --out DIR\n"
+                                   "                    [--direction 0|1] [--trip TRIP_ID] [--tickets fare|stop]\n"
+                                   "                    [--replace-readings]\n"
+                                   "       hy3tool gtfs FEED --all --out DIR [--first-number N] [--tickets fare|stop]\n"
+                                   "                    [--replace-readings]\n"
+                                   "FEED is a GTFS(-JP) .zip or a folder of its .txt files.\n")),
+        stderr);
     return 2;
+}
+
+QString noFaresText()
+{
+    return Hy3tool::tr("the feed has no fares (no fare_attributes.txt or fare_rules.txt): every fare is blank");
 }
 
 struct Options
 {
     QString feed;
     bool list = false;
+    bool all = false;
     std::optional<QString> route;
     std::optional<QString> number;
+    std::optional<QString> firstNumber;
     std::optional<QString> out;
     std::optional<QString> direction;
     std::optional<QString> trip;
+    std::optional<QString> tickets;
     bool replaceReadings = false;
 };
 
@@ -55,17 +68,22 @@ bool parse(const QStringList& args, Options& o)
             into = args[++i];
             return true;
         };
+        std::optional<QString>* into = a == u"--route"          ? &o.route
+                                       : a == u"--number"       ? &o.number
+                                       : a == u"--first-number" ? &o.firstNumber
+                                       : a == u"--out"          ? &o.out
+                                       : a == u"--trip"         ? &o.trip
+                                       : a == u"--direction"    ? &o.direction
+                                       : a == u"--tickets"      ? &o.tickets
+                                                                : nullptr;
         if (a == u"--list") {
             o.list = true;
+        } else if (a == u"--all") {
+            o.all = true;
         } else if (a == u"--replace-readings") {
             o.replaceReadings = true;
-        } else if (a == u"--route" || a == u"--number" || a == u"--out" || a == u"--direction" || a == u"--trip") {
-            std::optional<QString>& into = a == u"--route"    ? o.route
-                                           : a == u"--number" ? o.number
-                                           : a == u"--out"    ? o.out
-                                           : a == u"--trip"   ? o.trip
-                                                              : o.direction;
-            if (!value(into))
+        } else if (into != nullptr) {
+            if (!value(*into))
                 return false;
         } else if (a.startsWith(u"--") || !o.feed.isEmpty()) {
             return false;
@@ -73,11 +91,15 @@ bool parse(const QStringList& args, Options& o)
             o.feed = a;
         }
     }
-    if (o.feed.isEmpty())
+    if (o.feed.isEmpty() || (o.list && o.all))
+        return false;
+    if (o.tickets && *o.tickets != u"fare" && *o.tickets != u"stop")
         return false;
     if (o.list)
-        return !o.route && !o.number && !o.out && !o.direction && !o.trip && !o.replaceReadings;
-    if (!o.route || !o.number || !o.out)
+        return !o.route && !o.number && !o.firstNumber && !o.out && !o.direction && !o.trip && !o.replaceReadings;
+    if (o.all)
+        return o.out && !o.route && !o.number && !o.direction && !o.trip;
+    if (!o.route || !o.number || !o.out || o.firstNumber)
         return false;
     return !o.direction || *o.direction == u"0" || *o.direction == u"1";
 }
@@ -95,14 +117,75 @@ std::optional<int> routeNumber(const QString& text)
     return n >= 1 ? std::optional<int>(n) : std::nullopt;
 }
 
-int list(GtfsSource& source)
+GtfsTickets ticketRule(const Options& o)
 {
+    return o.tickets && *o.tickets == u"stop" ? GtfsTickets::ByStop : GtfsTickets::ByFare;
+}
+
+int list(const QString& path, GtfsTickets rule)
+{
+    const std::unique_ptr<GtfsSource> source = GtfsSource::open(path);
     QStringList warnings;
-    const GtfsFeed feed = GtfsFeed::load(source, warnings);
+    const GtfsFeed feed = GtfsFeed::load(*source, warnings);
+    const GtfsFares fares = GtfsFares::load(*source);
     for (const QString& w : warnings)
         message(w);
-    const QByteArray out = GtfsOutput::patternList(feed, gtfsPatterns(feed));
+    const GtfsFareIndex index(feed, fares);
+    const QList<GtfsPattern> patterns = gtfsPatterns(feed);
+    // Each pattern is priced on its own from the read-only index: a region's thousands of
+    // patterns are shared out among the processor's cores.
+    QList<int> tickets(patterns.size(), -1);
+    int* const result = tickets.data(); // each worker writes its own elements, never the list
+    const auto price = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            const GtfsPattern& p = patterns[i];
+            if (p.stops.size() < 2 || p.stops.size() > FareTable::kRecordCount)
+                continue;
+            try {
+                result[i] = FareBoundaries::highestTicket(gtfsTicketNumbers(index.faresOf(feed, p), rule));
+            } catch (const GtfsError&) {
+            }
+        }
+    };
+    const qsizetype workers = qBound<qsizetype>(1, qMin<qsizetype>(8, std::thread::hardware_concurrency()),
+                                                qMax<qsizetype>(1, patterns.size() / 64));
+    std::vector<std::thread> threads;
+    const qsizetype share = (patterns.size() + workers - 1) / workers;
+    for (qsizetype w = 1; w < workers; ++w)
+        threads.emplace_back(price, qMin(patterns.size(), w * share), qMin(patterns.size(), (w + 1) * share));
+    price(0, qMin(patterns.size(), share));
+    for (std::thread& t : threads)
+        t.join();
+    const QByteArray out = GtfsOutput::patternList(feed, patterns, tickets);
     std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+    return 0;
+}
+
+int all(const Options& o)
+{
+    GtfsNetwork::Request request;
+    request.feed = o.feed;
+    request.outDir = *o.out;
+    if (o.firstNumber) {
+        const std::optional<int> first = routeNumber(*o.firstNumber);
+        if (!first) {
+            message(Hy3tool::tr("the route number \"%1\" is not 1 … 99999").arg(*o.firstNumber));
+            return 2;
+        }
+        request.firstNumber = *first;
+    }
+    request.tickets = ticketRule(o);
+    request.replaceReadings = o.replaceReadings;
+    const GtfsNetwork::Report report = GtfsNetwork::convert(request);
+    for (const QString& w : report.warnings)
+        message(w);
+    for (const QString& f : report.failures)
+        message(f);
+    if (report.written == 0) {
+        message(Hy3tool::tr("no route could be converted; nothing was written"));
+        return 1;
+    }
+    std::fputs(qUtf8Printable(report.summary + u'\n'), stdout);
     return 0;
 }
 
@@ -115,8 +198,12 @@ Report convert(const Request& request)
     const GtfsFeed feed = GtfsFeed::load(*source, report.warnings);
     const GtfsFares fares = GtfsFares::load(*source);
     const GtfsReadings readings = GtfsReadings::load(*source, report.warnings);
+    const GtfsFareIndex index(feed, fares);
+    if (index.noFareFiles())
+        report.warnings.append(noFaresText());
     const GtfsConvertedRoute route =
-        convertGtfsRoute(feed, fares, readings, {request.routeId, request.direction, request.tripId});
+        convertGtfsRoute(feed, index, readings, gtfsPatterns(feed),
+                         {request.routeId, request.direction, request.tripId, request.tickets});
     report.warnings += route.warnings;
 
     const QDir dir(request.outDir);
@@ -124,40 +211,22 @@ Report convert(const Request& request)
     const QString tapePath = dir.filePath(QString::number(request.number) + QStringLiteral("tp.csv"));
     const QString yomiPath = dir.filePath(QStringLiteral("yomi.csv"));
 
-    QByteArray yomiBefore;
-    if (QFileInfo::exists(yomiPath) || QFileInfo(yomiPath).isSymLink()) {
-        QString error;
-        if (!SafeFile::readRegularFile(yomiPath, kMaxReadingsBytes, yomiBefore, &error))
-            throw GtfsError(QDir::toNativeSeparators(yomiPath) + QStringLiteral(": ") + error);
-    }
     QList<YomiMerge::Pair> pairs;
     for (qsizetype j = 0; j < route.stops.size(); ++j)
         pairs.append({route.stops[j].Name, route.readings[j]});
-    const YomiMerge::Result yomi = YomiMerge::merge(yomiBefore, pairs, request.replaceReadings);
+    const YomiMerge::Result yomi = YomiMerge::merge(GtfsOutput::existingFile(yomiPath), pairs, request.replaceReadings);
     report.warnings += yomi.warnings;
 
-    const bool created = !dir.exists();
-    if (created && !QDir().mkpath(dir.path()))
-        throw GtfsError(QDir::toNativeSeparators(dir.path()) + QStringLiteral(": the folder cannot be made"));
-    QString error;
-    if (!GtfsOutput::writeAll({{farePath, FareFile::serialize(route.stops)},
-                               {tapePath, GtfsOutput::announcementFile(route.stops, route.headsign)},
-                               {yomiPath, yomi.bytes}},
-                              &error)) {
-        if (created)
-            QDir().rmdir(dir.path());
-        throw GtfsError(error);
-    }
-    report.summary = QStringLiteral("%1: %2 stops; %3: %4 announcements; %5: %6 readings added, %7 replaced, %8 kept "
-                                    "as they were")
-                         .arg(QDir::toNativeSeparators(farePath))
-                         .arg(route.stops.size())
-                         .arg(QDir::toNativeSeparators(tapePath))
-                         .arg(route.stops.size())
-                         .arg(QDir::toNativeSeparators(yomiPath))
-                         .arg(yomi.added)
-                         .arg(yomi.replaced)
-                         .arg(yomi.kept);
+    GtfsOutput::writeInto(request.outDir, {{farePath, FareFile::serialize(route.stops)},
+                                           {tapePath, GtfsOutput::announcementFile(route.stops, route.headsign)},
+                                           {yomiPath, yomi.bytes}});
+    report.summary =
+        Hy3tool::tr("%1: %2 stops, tickets 1 … %3; %4: %5 announcements; %6: %7 readings added, %8 replaced, %9 kept "
+                    "as they were")
+            .arg(QDir::toNativeSeparators(farePath), QString::number(route.stops.size()),
+                 QString::number(route.tickets), QDir::toNativeSeparators(tapePath),
+                 QString::number(route.stops.size()), QDir::toNativeSeparators(yomiPath), QString::number(yomi.added),
+                 QString::number(yomi.replaced), QString::number(yomi.kept));
     return report;
 }
 
@@ -167,18 +236,18 @@ int run(const QStringList& args)
     if (!parse(args, o))
         return usage();
     std::optional<int> number;
-    if (!o.list) {
+    if (!o.list && !o.all) {
         number = routeNumber(*o.number);
         if (!number) {
-            message(QStringLiteral("the route number \"%1\" is not 1 … 99999").arg(*o.number));
+            message(Hy3tool::tr("the route number \"%1\" is not 1 … 99999").arg(*o.number));
             return 2;
         }
     }
     try {
-        if (o.list) {
-            const std::unique_ptr<GtfsSource> source = GtfsSource::open(o.feed);
-            return list(*source);
-        }
+        if (o.list)
+            return list(o.feed, ticketRule(o));
+        if (o.all)
+            return all(o);
         Request request;
         request.feed = o.feed;
         request.routeId = o.route->toUtf8();
@@ -188,6 +257,7 @@ int run(const QStringList& args)
             request.direction = o.direction->toUtf8();
         if (o.trip)
             request.tripId = o.trip->toUtf8();
+        request.tickets = ticketRule(o);
         request.replaceReadings = o.replaceReadings;
         const Report report = convert(request);
         for (const QString& w : report.warnings)

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // `hy3tool gtfs`: a route's fare file, announcement file and readings from a GTFS(-JP) feed.
-//   hy3tool gtfs FEED --list
+//   hy3tool gtfs FEED --list [--tickets fare|stop]
 //   hy3tool gtfs FEED --route ROUTE_ID --number N --out DIR [--direction 0|1] [--trip TRIP_ID]
-//                [--replace-readings]
+//                [--tickets fare|stop] [--replace-readings]
+//   hy3tool gtfs FEED --all --out DIR [--first-number N] [--tickets fare|stop] [--replace-readings]
 #pragma once
+
+#include "tools/hy3tool/gtfs_route.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,6 +23,7 @@ struct Request
     QString outDir;
     std::optional<QByteArray> direction;
     std::optional<QByteArray> tripId;
+    GtfsTickets tickets = GtfsTickets::ByFare;
     bool replaceReadings = false;
 };
 
@@ -34,7 +38,8 @@ struct Report
 Report convert(const Request& request);
 
 /// Runs the command with the arguments after "gtfs"; returns the exit status (0 done, 1 refused,
-/// 2 wrong arguments). Output goes to standard output, messages to standard error.
+/// 2 wrong arguments; with --all, 0 when at least one route was written). Output goes to standard output, messages to
+/// standard error.
 int run(const QStringList& args);
 
 } // namespace GtfsCommand

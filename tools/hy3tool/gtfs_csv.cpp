@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tools/hy3tool/gtfs_csv.h"
 
+#include "tools/hy3tool/hy3tool_text.h"
+
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -40,13 +42,12 @@ bool Reader::next()
         if (blank)
             continue;
         if (++m_rows > m_maxRows)
-            fail(QStringLiteral("more than %1 rows").arg(m_maxRows));
+            fail(Hy3tool::tr("more than %1 rows").arg(QString::number(m_maxRows)));
         // A trailing comma or two is a common slip; a real value past the header is damage.
         for (qsizetype c = m_header.size(); c < m_fields.size(); ++c) {
             if (m_fields[c].length > 0)
-                fail(QStringLiteral("%1 fields, but the header names %2 columns")
-                         .arg(m_fields.size())
-                         .arg(m_header.size()));
+                fail(Hy3tool::tr("%1 fields, but the header names %2 columns")
+                         .arg(QString::number(m_fields.size()), QString::number(m_header.size())));
         }
         return true;
     }
@@ -66,14 +67,14 @@ QString Reader::text(int column) const
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder(field(column));
     if (decoder.hasError())
-        fail(QStringLiteral("the field \"%1\" is not valid UTF-8")
+        fail(Hy3tool::tr("the field \"%1\" is not valid UTF-8")
                  .arg(QString::fromLatin1(column < m_header.size() ? m_header[column] : QByteArray())));
     return text;
 }
 
 void Reader::fail(const QString& message) const
 {
-    throw GtfsError(QStringLiteral("%1:%2: %3").arg(m_fileName).arg(m_line).arg(message));
+    throw GtfsError(QStringLiteral("%1:%2: %3").arg(m_fileName, QString::number(m_line), message));
 }
 
 // One record from m_pos. `blank`: the record was an empty line.
@@ -89,7 +90,7 @@ bool Reader::readRecord(bool& blank)
     bool quotedSeen = false;
     for (;;) {
         if (m_fields.size() == kMaxFields)
-            fail(QStringLiteral("more than %1 fields").arg(kMaxFields));
+            fail(Hy3tool::tr("more than %1 fields").arg(QString::number(kMaxFields)));
         Span span;
         if (m_pos < n && b[m_pos] == '"') {
             quotedSeen = true;
@@ -99,15 +100,16 @@ bool Reader::readRecord(bool& blank)
             for (;;) {
                 const qsizetype q = m_bytes.indexOf('"', pos);
                 if (q < 0)
-                    fail(QStringLiteral("a quoted field has no closing quote"));
-                m_nextLine += static_cast<int>(std::count(b + pos, b + q, '\n'));
+                    fail(Hy3tool::tr("a quoted field has no closing quote"));
+                for (qsizetype c = pos; c < q; ++c)
+                    m_nextLine += b[c] == '\n' || (b[c] == '\r' && b[c + 1] != '\n') ? 1 : 0;
                 if (q + 1 < n && b[q + 1] == '"') {
                     span.inScratch = true;
                     m_scratch.append(b + segment, q + 1 - segment); // keeps one quote of the pair
                     pos = q + 2;
                     segment = pos;
                     if (m_scratch.size() - span.offset > kMaxFieldBytes)
-                        fail(QStringLiteral("a field longer than %1 bytes").arg(kMaxFieldBytes));
+                        fail(Hy3tool::tr("a field longer than %1 bytes").arg(QString::number(kMaxFieldBytes)));
                     continue;
                 }
                 if (span.inScratch) {
@@ -120,29 +122,26 @@ bool Reader::readRecord(bool& blank)
                 m_pos = q + 1;
                 break;
             }
-            if (m_pos < n && b[m_pos] != ',' && b[m_pos] != '\n' &&
-                !(b[m_pos] == '\r' && (m_pos + 1 == n || b[m_pos + 1] == '\n')))
-                fail(QStringLiteral("text after the closing quote of a field"));
-            if (m_pos < n && b[m_pos] == '\r')
-                ++m_pos;
+            if (m_pos < n && b[m_pos] != ',' && b[m_pos] != '\n' && b[m_pos] != '\r')
+                fail(Hy3tool::tr("text after the closing quote of a field"));
         } else {
             const qsizetype start = m_pos;
-            while (m_pos < n && b[m_pos] != ',' && b[m_pos] != '\n')
+            while (m_pos < n && b[m_pos] != ',' && b[m_pos] != '\n' && b[m_pos] != '\r')
                 ++m_pos;
-            qsizetype end = m_pos;
-            if ((m_pos == n || b[m_pos] == '\n') && end > start && b[end - 1] == '\r')
-                --end;
             span.offset = start;
-            span.length = end - start;
+            span.length = m_pos - start;
         }
         if (span.length > kMaxFieldBytes)
-            fail(QStringLiteral("a field longer than %1 bytes").arg(kMaxFieldBytes));
+            fail(Hy3tool::tr("a field longer than %1 bytes").arg(QString::number(kMaxFieldBytes)));
         m_fields.append(span);
         if (m_pos < n && b[m_pos] == ',') {
             ++m_pos;
             continue;
         }
-        if (m_pos < n) { // the line feed
+        // The line's end: LF, CR LF, or a CR alone (as some older tools write).
+        if (m_pos < n) {
+            if (b[m_pos] == '\r' && m_pos + 1 < n && b[m_pos + 1] == '\n')
+                ++m_pos;
             ++m_pos;
             ++m_nextLine;
         }

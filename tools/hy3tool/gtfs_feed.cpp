@@ -2,6 +2,7 @@
 #include "tools/hy3tool/gtfs_feed.h"
 
 #include "tools/hy3tool/gtfs_csv.h"
+#include "tools/hy3tool/hy3tool_text.h"
 
 #include <algorithm>
 
@@ -13,14 +14,14 @@ int requireColumn(const Reader& reader, QByteArrayView name)
 {
     const int c = reader.column(name);
     if (c < 0)
-        throw GtfsError(QStringLiteral("%1: no %2 column").arg(reader.fileName(), QString::fromLatin1(name)));
+        throw GtfsError(Hy3tool::tr("%1: no %2 column").arg(reader.fileName(), QString::fromLatin1(name)));
     return c;
 }
 
 QByteArray requireFile(GtfsSource& source, const QString& name)
 {
     if (!source.contains(name))
-        throw GtfsError(QStringLiteral("the feed has no %1").arg(name));
+        throw GtfsError(Hy3tool::tr("the feed has no %1").arg(name));
     return source.read(name);
 }
 
@@ -63,7 +64,7 @@ QByteArray requireId(const Reader& reader, int column, const char* what)
 {
     const QByteArray id = reader.field(column).toByteArray();
     if (id.isEmpty())
-        reader.fail(QStringLiteral("empty %1").arg(QString::fromLatin1(what)));
+        reader.fail(Hy3tool::tr("empty %1").arg(QString::fromLatin1(what)));
     return id;
 }
 
@@ -81,7 +82,7 @@ void loadRoutes(GtfsFeed& feed, GtfsSource& source)
         if (route.name.isEmpty())
             route.name = reader.text(shortName).trimmed();
         if (feed.routeIndex.contains(route.id))
-            reader.fail(QStringLiteral("route_id %1 appears twice").arg(idText(route.id)));
+            reader.fail(Hy3tool::tr("route_id %1 appears twice").arg(idText(route.id)));
         feed.routeIndex.insert(route.id, static_cast<int>(feed.routes.size()));
         feed.routes.append(std::move(route));
     }
@@ -104,7 +105,7 @@ void loadStops(GtfsFeed& feed, GtfsSource& source)
             stop.zone = stop.id;
         stop.parentId = reader.field(parent).toByteArray();
         if (feed.stopIndex.contains(stop.id))
-            reader.fail(QStringLiteral("stop_id %1 appears twice").arg(idText(stop.id)));
+            reader.fail(Hy3tool::tr("stop_id %1 appears twice").arg(idText(stop.id)));
         feed.stopIndex.insert(stop.id, static_cast<int>(feed.stops.size()));
         feed.stops.append(std::move(stop));
     }
@@ -126,7 +127,7 @@ void loadTrips(GtfsFeed& feed, GtfsSource& source, QStringList& warnings)
         trip.headsign = reader.text(headsign).trimmed();
         trip.direction = reader.field(direction).trimmed().toByteArray();
         if (feed.tripIndex.contains(trip.id))
-            reader.fail(QStringLiteral("trip_id %1 appears twice").arg(idText(trip.id)));
+            reader.fail(Hy3tool::tr("trip_id %1 appears twice").arg(idText(trip.id)));
         if (trip.route < 0)
             ++unknownRoute;
         feed.tripIndex.insert(trip.id, static_cast<int>(feed.trips.size()));
@@ -134,8 +135,8 @@ void loadTrips(GtfsFeed& feed, GtfsSource& source, QStringList& warnings)
     }
     if (unknownRoute > 0)
         warnings.append(
-            QStringLiteral("trips.txt: %1 trips name a route_id that routes.txt does not have; they are left out")
-                .arg(unknownRoute));
+            Hy3tool::tr("trips.txt: %1 trips name a route_id that routes.txt does not have; they are left out")
+                .arg(QString::number(unknownRoute)));
 }
 
 void loadStopTimes(GtfsFeed& feed, GtfsSource& source, QStringList& warnings)
@@ -147,6 +148,7 @@ void loadStopTimes(GtfsFeed& feed, GtfsSource& source, QStringList& warnings)
     const int sequence = requireColumn(reader, "stop_sequence");
     const int departure = reader.column("departure_time");
     const int arrival = reader.column("arrival_time");
+    const int stopHeadsign = reader.column("stop_headsign");
 
     struct Row
     {
@@ -155,23 +157,33 @@ void loadStopTimes(GtfsFeed& feed, GtfsSource& source, QStringList& warnings)
         int stop;
         int time;
         int line;
+        int headsign; ///< index into headsigns; −1 none
     };
     QList<Row> rows;
+    QStringList headsigns;
     int unknownTrip = 0;
+    // A trip's rows usually come together: its id is looked up once for them.
+    QByteArray lastTripId;
+    int lastTrip = -1;
     while (reader.next()) {
-        const int trip = feed.tripIndex.value(reader.field(tripId).toByteArray(), -1);
+        const QByteArrayView tripText = reader.field(tripId);
+        if (tripText != lastTripId) {
+            lastTripId = tripText.toByteArray();
+            lastTrip = feed.tripIndex.value(lastTripId, -1);
+        }
+        const int trip = lastTrip;
         if (trip < 0) {
             ++unknownTrip;
             continue;
         }
         const QByteArrayView stopText = reader.field(stopId);
-        const int stop = feed.stopIndex.value(stopText.toByteArray(), -1);
+        // Looked up in place: a million rows need not each copy their stop_id.
+        const int stop = feed.stopIndex.value(QByteArray::fromRawData(stopText.data(), stopText.size()), -1);
         if (stop < 0)
-            reader.fail(QStringLiteral("stop_id \"%1\" is not in stops.txt").arg(idText(stopText)));
+            reader.fail(Hy3tool::tr("stop_id \"%1\" is not in stops.txt").arg(idText(stopText)));
         const int seq = parseCount(reader.field(sequence));
         if (seq < 0)
-            reader.fail(
-                QStringLiteral("stop_sequence \"%1\" is not a whole number").arg(idText(reader.field(sequence))));
+            reader.fail(Hy3tool::tr("stop_sequence \"%1\" is not a whole number").arg(idText(reader.field(sequence))));
         QByteArrayView timeText = reader.field(departure).trimmed();
         if (timeText.isEmpty())
             timeText = reader.field(arrival).trimmed();
@@ -179,31 +191,38 @@ void loadStopTimes(GtfsFeed& feed, GtfsSource& source, QStringList& warnings)
         if (!timeText.isEmpty()) {
             time = parseTime(timeText);
             if (time < 0)
-                reader.fail(QStringLiteral("the time \"%1\" is not H:MM:SS").arg(idText(timeText)));
+                reader.fail(Hy3tool::tr("the time \"%1\" is not H:MM:SS").arg(idText(timeText)));
         }
-        rows.append({trip, seq, stop, time, reader.line()});
+        int headsign = -1;
+        if (!reader.field(stopHeadsign).trimmed().isEmpty()) {
+            headsign = static_cast<int>(headsigns.size());
+            headsigns.append(reader.text(stopHeadsign).trimmed());
+        }
+        rows.append({trip, seq, stop, time, reader.line(), headsign});
     }
-    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    const auto inOrder = [](const Row& a, const Row& b) {
         return a.trip != b.trip           ? a.trip < b.trip
                : a.sequence != b.sequence ? a.sequence < b.sequence
                                           : a.line < b.line;
-    });
+    };
+    if (!std::is_sorted(rows.cbegin(), rows.cend(), inOrder))
+        std::sort(rows.begin(), rows.end(), inOrder);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         GtfsTrip& trip = feed.trips[row.trip];
         if (i > 0 && rows[i - 1].trip == row.trip && rows[i - 1].sequence == row.sequence)
-            throw GtfsError(QStringLiteral("stop_times.txt:%1: trip %2 has stop_sequence %3 twice")
-                                .arg(row.line)
-                                .arg(idText(trip.id))
-                                .arg(row.sequence));
-        if (trip.stops.isEmpty())
+            throw GtfsError(Hy3tool::tr("stop_times.txt:%1: trip %2 has stop_sequence %3 twice")
+                                .arg(QString::number(row.line), idText(trip.id), QString::number(row.sequence)));
+        if (trip.stops.isEmpty()) {
             trip.firstDeparture = row.time;
+            trip.firstStopHeadsign = row.headsign < 0 ? QString() : headsigns[row.headsign];
+        }
         trip.stops.append(row.stop);
     }
     if (unknownTrip > 0)
         warnings.append(
-            QStringLiteral("stop_times.txt: %1 rows name a trip_id that trips.txt does not have; they are left out")
-                .arg(unknownTrip));
+            Hy3tool::tr("stop_times.txt: %1 rows name a trip_id that trips.txt does not have; they are left out")
+                .arg(QString::number(unknownTrip)));
 }
 
 bool isReadingLanguage(QByteArrayView language)
@@ -219,7 +238,7 @@ GtfsFeed GtfsFeed::load(GtfsSource& source, QStringList& warnings)
     // Check that all four files are there before reading any, so the message names what is missing.
     for (const char* name : {"routes.txt", "stops.txt", "trips.txt", "stop_times.txt"}) {
         if (!source.contains(QString::fromLatin1(name)))
-            throw GtfsError(QStringLiteral("the feed has no %1").arg(QString::fromLatin1(name)));
+            throw GtfsError(Hy3tool::tr("the feed has no %1").arg(QString::fromLatin1(name)));
     }
     loadRoutes(feed, source);
     loadStops(feed, source);
@@ -231,7 +250,13 @@ GtfsFeed GtfsFeed::load(GtfsSource& source, QStringList& warnings)
 GtfsFares GtfsFares::load(GtfsSource& source)
 {
     GtfsFares fares;
-    if (source.contains(QStringLiteral("fare_attributes.txt"))) {
+    // Prices without rules price no ride, and rules without prices name unknown fares: a feed
+    // needs both files to have fares at all.
+    fares.hasFareFiles =
+        source.contains(QStringLiteral("fare_attributes.txt")) && source.contains(QStringLiteral("fare_rules.txt"));
+    if (!fares.hasFareFiles)
+        return fares;
+    {
         const QByteArray bytes = source.read(QStringLiteral("fare_attributes.txt"));
         Reader reader(bytes, QStringLiteral("fare_attributes.txt"), GtfsFeed::kMaxRows);
         const int id = requireColumn(reader, "fare_id");
@@ -239,11 +264,11 @@ GtfsFares GtfsFares::load(GtfsSource& source)
         while (reader.next()) {
             const QByteArray fareId = requireId(reader, id, "fare_id");
             if (fares.prices.contains(fareId))
-                reader.fail(QStringLiteral("fare_id %1 appears twice").arg(idText(fareId)));
+                reader.fail(Hy3tool::tr("fare_id %1 appears twice").arg(idText(fareId)));
             fares.prices.insert(fareId, {reader.field(price).toByteArray(), reader.line()});
         }
     }
-    if (source.contains(QStringLiteral("fare_rules.txt"))) {
+    {
         const QByteArray bytes = source.read(QStringLiteral("fare_rules.txt"));
         Reader reader(bytes, QStringLiteral("fare_rules.txt"), GtfsFeed::kMaxRows);
         const int id = requireColumn(reader, "fare_id");
@@ -254,22 +279,26 @@ GtfsFares GtfsFares::load(GtfsSource& source)
         while (reader.next()) {
             GtfsFareRule rule;
             rule.fareId = requireId(reader, id, "fare_id");
-            if (!fares.prices.contains(rule.fareId))
-                reader.fail(QStringLiteral("fare_id %1 is not in fare_attributes.txt").arg(idText(rule.fareId)));
-            rule.route = reader.field(route).toByteArray();
-            rule.origin = reader.field(origin).toByteArray();
-            rule.destination = reader.field(destination).toByteArray();
-            if (!reader.field(contains).isEmpty())
-                ++fares.rulesWithContains;
+            rule.route = reader.field(route).trimmed().toByteArray();
+            rule.origin = reader.field(origin).trimmed().toByteArray();
+            rule.destination = reader.field(destination).trimmed().toByteArray();
+            rule.contains = reader.field(contains).trimmed().toByteArray();
+            rule.line = reader.line();
             fares.rules.append(std::move(rule));
         }
     }
     return fares;
 }
 
-int GtfsFares::yen(const QByteArray& fareId) const
+std::optional<int> GtfsFares::priceYen(const QByteArray& fareId, QString* why) const
 {
-    const Price price = prices.value(fareId);
+    const auto found = prices.constFind(fareId);
+    if (found == prices.constEnd()) {
+        if (why)
+            *why = Hy3tool::tr("fare_id %1 is not in fare_attributes.txt").arg(idText(fareId));
+        return std::nullopt;
+    }
+    const Price& price = *found;
     QByteArrayView text = QByteArrayView(price.text).trimmed();
     const qsizetype point = text.indexOf('.');
     QByteArrayView whole = point < 0 ? text : text.first(point);
@@ -282,13 +311,23 @@ int GtfsFares::yen(const QByteArray& fareId) const
             ok = ok && c == '0';
     }
     const int value = ok ? parseCount(whole) : -1;
-    if (value < 0 || value > 32767)
-        throw GtfsError(
-            QStringLiteral("fare_attributes.txt:%1: the price \"%2\" of fare_id %3 is not a whole number of "
-                           "yen from 0 to 32767")
-                .arg(price.line)
-                .arg(QString::fromUtf8(price.text), idText(fareId)));
+    if (value < 0 || value > 32767) {
+        if (why)
+            *why = Hy3tool::tr("fare_attributes.txt:%1: the price \"%2\" of fare_id %3 is not a whole number of yen "
+                               "from 0 to 32767")
+                       .arg(QString::number(price.line), QString::fromUtf8(price.text), idText(fareId));
+        return std::nullopt;
+    }
     return value;
+}
+
+int GtfsFares::yen(const QByteArray& fareId) const
+{
+    QString why;
+    const std::optional<int> value = priceYen(fareId, &why);
+    if (!value)
+        throw GtfsError(why);
+    return *value;
 }
 
 GtfsReadings GtfsReadings::load(GtfsSource& source, QStringList& warnings)
@@ -324,7 +363,7 @@ GtfsReadings GtfsReadings::load(GtfsSource& source, QStringList& warnings)
                 readings.byName.insert(reader.text(fieldValue), reading);
         }
     } else {
-        warnings.append(QStringLiteral("translations.txt: neither trans_id nor table_name columns; no readings taken"));
+        warnings.append(Hy3tool::tr("translations.txt: neither trans_id nor table_name columns; no readings taken"));
     }
     return readings;
 }

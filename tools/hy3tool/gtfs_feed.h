@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <limits>
+#include <optional>
 
 struct GtfsRoute
 {
@@ -34,6 +35,7 @@ struct GtfsTrip
     QByteArray id;
     int route = -1;               ///< index into GtfsFeed::routes
     QString headsign;             ///< trip_headsign, may be empty
+    QString firstStopHeadsign;    ///< stop_headsign at the first stop, may be empty
     QByteArray direction;         ///< direction_id, empty when the feed has none
     QList<int> stops;             ///< indexes into GtfsFeed::stops, in stop_sequence order
     int firstDeparture = kNoTime; ///< seconds after midnight at the first stop
@@ -63,6 +65,8 @@ struct GtfsFareRule
     QByteArray route;       ///< empty: any route
     QByteArray origin;      ///< empty: any zone
     QByteArray destination; ///< empty: any zone
+    QByteArray contains;    ///< empty: any ride
+    int line = 0;           ///< in fare_rules.txt
 };
 
 struct GtfsFares
@@ -74,14 +78,19 @@ struct GtfsFares
     };
     QHash<QByteArray, Price> prices; ///< by fare_id
     QList<GtfsFareRule> rules;
-    int rulesWithContains = 0; ///< rules that name a contains_id, which is not used
+    bool hasFareFiles = false; ///< the feed has both fare_attributes.txt and fare_rules.txt
 
-    /// Reads fare_attributes.txt and fare_rules.txt, both optional. Throws GtfsError for a rule
-    /// naming an unknown fare_id, a missing column or damaged CSV.
+    /// Reads fare_attributes.txt and fare_rules.txt, both optional (with one of them missing the
+    /// feed has no fares, and neither is read). Throws GtfsError for a missing
+    /// column, a duplicate fare_id or damaged CSV. A rule naming an unknown fare_id is kept: only
+    /// the routes it applies to are refused (see GtfsFareIndex).
     static GtfsFares load(GtfsSource& source);
 
     /// The price of a fare as whole yen, 0 … 32767; throws GtfsError naming the fare_id otherwise.
     int yen(const QByteArray& fareId) const;
+    /// The same without throwing: nothing, and why (naming the file and line), for an unknown
+    /// fare_id or a price that is not whole yen.
+    std::optional<int> priceYen(const QByteArray& fareId, QString* why) const;
 };
 
 struct GtfsReadings

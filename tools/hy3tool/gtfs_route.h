@@ -25,11 +25,26 @@ struct GtfsPattern
 /// Trips without stop times are left out.
 QList<GtfsPattern> gtfsPatterns(const GtfsFeed& feed);
 
+class GtfsFareIndex;
+struct GtfsPatternFares;
+
+/// How stops get their ticket numbers: by fare boundary (stops from which every later stop costs
+/// the same share a number, as operators number them), or one a stop.
+enum class GtfsTickets
+{
+    ByFare,
+    ByStop,
+};
+
+/// The ticket numbers of a pattern's stops (1-based), from its fares.
+QList<int> gtfsTicketNumbers(const GtfsPatternFares& fares, GtfsTickets rule);
+
 struct GtfsRouteChoice
 {
     QByteArray routeId;
     std::optional<QByteArray> direction; ///< only patterns of this direction_id
     std::optional<QByteArray> tripId;    ///< exactly this trip's stops
+    GtfsTickets tickets = GtfsTickets::ByFare;
 };
 
 struct GtfsConvertedRoute
@@ -37,11 +52,18 @@ struct GtfsConvertedRoute
     QList<FareStop> stops; ///< the fare file's records
     QString headsign;
     QList<QString> readings; ///< per stop; empty where the feed has none
+    int tickets = 0;         ///< the highest ticket number
     QStringList warnings;
 };
 
-/// Converts the chosen pattern. Throws GtfsError for an unknown route or trip, a route without
-/// trips, a pattern of fewer than 2 or more than 301 stops, a stop name or headsign that the
-/// announcement file cannot hold, and a price that is not whole yen.
-GtfsConvertedRoute convertGtfsRoute(const GtfsFeed& feed, const GtfsFares& fares, const GtfsReadings& readings,
-                                    const GtfsRouteChoice& choice);
+/// Converts one pattern, its headsign from `trip` (an index into the feed's trips). Throws
+/// GtfsError for a pattern of fewer than 2 or more than 301 stops, a stop name or headsign that
+/// the announcement file cannot hold, and a damaged fare row that applies to the pattern.
+GtfsConvertedRoute convertGtfsPattern(const GtfsFeed& feed, const GtfsFareIndex& fares, const GtfsReadings& readings,
+                                      const GtfsPattern& pattern, int trip, GtfsTickets tickets);
+
+/// Converts the chosen pattern of a route (`patterns` as gtfsPatterns gives them); the warnings
+/// say which pattern was taken when the route has others, and name the damaged fare rows left out.
+/// Throws GtfsError as convertGtfsPattern, and for an unknown route or trip or a route without trips.
+GtfsConvertedRoute convertGtfsRoute(const GtfsFeed& feed, const GtfsFareIndex& fares, const GtfsReadings& readings,
+                                    const QList<GtfsPattern>& patterns, const GtfsRouteChoice& choice);

@@ -2,12 +2,18 @@
 #include "tools/hy3tool/gtfs_source.h"
 
 #include "platform/base/safe_file.h"
+#include "tools/hy3tool/hy3tool_text.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 
 #include <zip.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -24,9 +30,8 @@ public:
     {
         m_total += bytes;
         if (m_total > GtfsSource::kMaxTotalBytes)
-            throw GtfsError(QStringLiteral("%1: the feed's files add up to more than %2 bytes")
-                                .arg(what)
-                                .arg(GtfsSource::kMaxTotalBytes));
+            throw GtfsError(Hy3tool::tr("%1: the feed's files add up to more than %2 bytes")
+                                .arg(what, QString::number(GtfsSource::kMaxTotalBytes)));
     }
 
 private:
@@ -36,12 +41,35 @@ private:
 class ZipSource final : public GtfsSource
 {
 public:
+    /// An archive held in memory.
     ZipSource(QByteArray archive, const QString& label) : m_archive(std::move(archive)), m_label(label)
     {
         zip_error_t error;
         zip_error_init(&error);
-        zip_source_t* source =
-            zip_source_buffer_create(m_archive.constData(), static_cast<zip_uint64_t>(m_archive.size()), 0, &error);
+        open(zip_source_buffer_create(m_archive.constData(), static_cast<zip_uint64_t>(m_archive.size()), 0, &error),
+             error);
+    }
+
+    /// An archive read from its file as entries are needed, so a large feed is never held whole.
+    /// `file` is a regular file opened for reading.
+    ZipSource(std::FILE* file, const QString& label) : m_label(label)
+    {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* source = zip_source_filep_create(file, 0, -1, &error);
+        if (source == nullptr)
+            std::fclose(file);
+        open(source, error);
+    }
+    ~ZipSource() override { zip_discard(m_zip); }
+    ZipSource(const ZipSource&) = delete;
+    ZipSource& operator=(const ZipSource&) = delete;
+
+    bool contains(const QString& name) const override { return m_entries.contains(name.toLower()); }
+
+private:
+    void open(zip_source_t* source, zip_error_t& error)
+    {
         if (source == nullptr) {
             const QString text = zipErrorText(&error);
             zip_error_fini(&error);
@@ -52,7 +80,7 @@ public:
             zip_source_free(source);
             const QString text = zipErrorText(&error);
             zip_error_fini(&error);
-            throw GtfsError(m_label + QStringLiteral(": not a readable zip archive (") + text + u')');
+            throw GtfsError(Hy3tool::tr("%1: not a readable zip archive (%2)").arg(m_label, text));
         }
         zip_error_fini(&error);
         try {
@@ -62,32 +90,28 @@ public:
             throw;
         }
     }
-    ~ZipSource() override { zip_discard(m_zip); }
-    ZipSource(const ZipSource&) = delete;
-    ZipSource& operator=(const ZipSource&) = delete;
 
-    bool contains(const QString& name) const override { return m_entries.contains(name.toLower()); }
-
+public:
     QByteArray read(const QString& name) override
     {
         const QString what = m_label + u'/' + name;
         const auto found = m_entries.constFind(name.toLower());
         if (found == m_entries.constEnd())
-            throw GtfsError(what + QStringLiteral(": missing"));
+            throw GtfsError(Hy3tool::tr("%1: missing").arg(what));
         const zip_uint64_t index = *found;
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(m_zip, index, 0, &st) != 0 || (st.valid & ZIP_STAT_SIZE) == 0 ||
             (st.valid & ZIP_STAT_COMP_SIZE) == 0)
-            throw GtfsError(what + QStringLiteral(": the archive's directory entry is damaged"));
+            throw GtfsError(Hy3tool::tr("%1: the archive's directory entry is damaged").arg(what));
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && st.encryption_method != ZIP_EM_NONE)
-            throw GtfsError(what + QStringLiteral(": encrypted"));
+            throw GtfsError(Hy3tool::tr("%1: encrypted").arg(what));
         if (st.size > static_cast<zip_uint64_t>(kMaxFileBytes))
-            throw GtfsError(what + QStringLiteral(": larger than %1 bytes").arg(kMaxFileBytes));
+            throw GtfsError(Hy3tool::tr("%1: larger than %2 bytes").arg(what, QString::number(kMaxFileBytes)));
         if (st.size > static_cast<zip_uint64_t>(kRatioFreeBytes) &&
             st.size / qMax<zip_uint64_t>(st.comp_size, 1) > static_cast<zip_uint64_t>(kMaxCompressionRatio))
-            throw GtfsError(
-                what + QStringLiteral(": unpacks to more than %1 times its packed size").arg(kMaxCompressionRatio));
+            throw GtfsError(Hy3tool::tr("%1: unpacks to more than %2 times its packed size")
+                                .arg(what, QString::number(kMaxCompressionRatio)));
         m_budget.spend(what, static_cast<qint64>(st.size));
 
         zip_file_t* file = zip_fopen_index(m_zip, index, 0);
@@ -106,20 +130,19 @@ public:
         const QString reason = QString::fromLocal8Bit(zip_file_strerror(file));
         zip_fclose(file);
         if (n < 0)
-            throw GtfsError(what + QStringLiteral(": damaged (") + reason + u')');
+            throw GtfsError(Hy3tool::tr("%1: damaged (%2)").arg(what, reason));
         if (got != bytes.size() || n > 0)
-            throw GtfsError(what + QStringLiteral(": damaged (its size differs from the archive's directory)"));
+            throw GtfsError(Hy3tool::tr("%1: damaged (its size differs from the archive's directory)").arg(what));
         return bytes;
     }
 
-private:
     // Files at the top of the archive; when there are none, those of one folder (some feeds are
     // zipped with their folder).
     void indexEntries()
     {
         const zip_int64_t count = zip_get_num_entries(m_zip, 0);
         if (count < 0 || count > kMaxEntries)
-            throw GtfsError(m_label + QStringLiteral(": more than %1 entries").arg(kMaxEntries));
+            throw GtfsError(Hy3tool::tr("%1: more than %2 entries").arg(m_label, QString::number(kMaxEntries)));
         QHash<QString, QHash<QString, zip_uint64_t>> byFolder;
         for (zip_int64_t i = 0; i < count; ++i) {
             const char* raw = zip_get_name(m_zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
@@ -140,7 +163,8 @@ private:
             m_entries = byFolder.begin().value();
     }
 
-    QByteArray m_archive; // libzip reads from these bytes; they live as long as the archive
+private:
+    QByteArray m_archive; // an archive in memory: libzip reads from these bytes as long as it lives
     QString m_label;
     zip_t* m_zip = nullptr;
     QHash<QString, zip_uint64_t> m_entries;
@@ -181,11 +205,23 @@ std::unique_ptr<GtfsSource> GtfsSource::open(const QString& path)
 {
     if (QFileInfo(path).isDir())
         return std::make_unique<FolderSource>(path);
-    QByteArray archive;
+    const QString label = QDir::toNativeSeparators(path);
+    QFile file;
     QString error;
-    if (!SafeFile::readRegularFile(path, kMaxArchiveBytes, archive, &error))
-        throw GtfsError(QDir::toNativeSeparators(path) + QStringLiteral(": ") + error);
-    return fromZip(std::move(archive), QDir::toNativeSeparators(path));
+    if (!SafeFile::openRegularFile(file, path, &error))
+        throw GtfsError(label + QStringLiteral(": ") + error);
+    if (file.size() > kMaxArchiveBytes)
+        throw GtfsError(Hy3tool::tr("%1: larger than %2 bytes").arg(label, QString::number(kMaxArchiveBytes)));
+    // libzip reads the archive from its own handle on the same open file (the one whose type was
+    // checked), entry by entry.
+    const int fd = ::dup(file.handle());
+    std::FILE* stream = fd < 0 ? nullptr : ::fdopen(fd, "rb");
+    if (stream == nullptr) {
+        if (fd >= 0)
+            ::close(fd);
+        throw GtfsError(label + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return std::make_unique<ZipSource>(stream, label);
 }
 
 std::unique_ptr<GtfsSource> GtfsSource::fromZip(QByteArray archive, const QString& label)

@@ -3,11 +3,13 @@
 //   hy3tool build IN.csv OUT.hy3
 //   hy3tool dump IN.hy3
 //   hy3tool gtfs FEED …   (see gtfs_command.h)
+//   hy3tool --version
 #include "core/fare_file.h"
 #include "platform/base/runtime_error.h"
 #include "platform/base/safe_file.h"
 #include "tools/hy3tool/fare_csv.h"
 #include "tools/hy3tool/gtfs_command.h"
+#include "tools/hy3tool/hy3tool_text.h"
 
 #include <QCoreApplication>
 
@@ -22,9 +24,11 @@ void printError(const QString& text)
 
 int usage()
 {
-    std::fputs("usage: hy3tool build IN.csv OUT.hy3\n"
-               "       hy3tool dump IN.hy3\n"
-               "       hy3tool gtfs FEED --list | --route ROUTE_ID --number N --out DIR [...]\n",
+    std::fputs(qUtf8Printable(Hy3tool::tr("usage: hy3tool build IN.csv OUT.hy3\n"
+                                          "       hy3tool dump IN.hy3\n"
+                                          "       hy3tool gtfs FEED --list | --route ROUTE_ID --number N --out DIR "
+                                          "| --all --out DIR [...]\n"
+                                          "       hy3tool --version\n")),
                stderr);
     return 2;
 }
@@ -50,8 +54,9 @@ int build(const QString& in, const QString& out)
     try {
         stops = FareCsv::parse(csv);
     } catch (const FareCsv::Error& error) {
-        printError(error.line() > 0 ? QStringLiteral("%1:%2: %3").arg(in).arg(error.line()).arg(error.message())
-                                    : in + QStringLiteral(": ") + error.message());
+        printError(error.line() > 0
+                       ? QStringLiteral("%1:%2: %3").arg(in, QString::number(error.line()), error.message())
+                       : in + QStringLiteral(": ") + error.message());
         return 1;
     }
     // A failed write leaves an existing OUT as it was.
@@ -83,7 +88,12 @@ int dump(const QString& in)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    Hy3tool::installTranslation(app);
     const QStringList args = app.arguments();
+    if (args.size() == 2 && args[1] == u"--version") {
+        std::fputs("hy3tool " KARIO_VERSION "\n", stdout);
+        return 0;
+    }
     if (args.size() == 4 && args[1] == u"build")
         return build(args[2], args[3]);
     if (args.size() == 3 && args[1] == u"dump")

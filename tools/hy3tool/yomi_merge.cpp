@@ -3,6 +3,8 @@
 // a quote, CR or LF, so lines and fields split safely before decoding.
 #include "tools/hy3tool/yomi_merge.h"
 
+#include <QCoreApplication>
+
 #include "platform/base/text.h"
 
 #include <QHash>
@@ -115,7 +117,8 @@ Result merge(const QByteArray& existing, const QList<Pair>& pairs, bool replace)
                 line.reading = decode(reading);
             } else {
                 result.warnings.append(
-                    QStringLiteral("yomi.csv:%1: not a 表記,よみ pair; kept as it is").arg(lineNumber));
+                    QCoreApplication::translate("Hy3tool", "yomi.csv:%1: not a 表記,よみ pair; kept as it is")
+                        .arg(QString::number(lineNumber)));
             }
         }
         lines.append(std::move(line));
@@ -144,15 +147,17 @@ Result merge(const QByteArray& existing, const QList<Pair>& pairs, bool replace)
         done.insert(pair.written, true);
         if (hasControl(pair.written) || hasControl(pair.reading)) {
             result.warnings.append(
-                QStringLiteral(
+                QCoreApplication::translate(
+                    "Hy3tool",
                     "yomi.csv: the reading of \"%1\" holds a line break or another control character; not written")
                     .arg(pair.written));
             continue;
         }
         if (!utf8 && (!Sjis::canEncode(pair.written) || !Sjis::canEncode(pair.reading))) {
             result.warnings.append(
-                QStringLiteral("yomi.csv: the reading \"%1\" of \"%2\" has a character that Shift_JIS "
-                               "(code page 932) cannot hold; not written")
+                QCoreApplication::translate("Hy3tool",
+                                            "yomi.csv: the reading \"%1\" of \"%2\" has a character that Shift_JIS "
+                                            "(code page 932) cannot hold; not written")
                     .arg(pair.reading, pair.written));
             continue;
         }
