@@ -8,7 +8,7 @@
 //   a 400 MB archive (a large shapes.txt besides a small feed): --list at most 100 MB resident.
 // The whole-program figures time the real hy3tool from start to exit and take its peak resident
 // size from the kernel's account of that one child.
-#include "bench_targets.h"
+#include "tests/bench/bench_targets.h"
 #include "tests/tools/gtfs_fixture.h"
 #include "tools/hy3tool/gtfs_command.h"
 
