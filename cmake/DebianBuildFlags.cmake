@@ -18,7 +18,7 @@ if(KARIO_DEBIAN_BUILD_FLAGS)
         message(FATAL_ERROR "KARIO_DEBIAN_BUILD_FLAGS needs dpkg-buildflags (package dpkg-dev)")
     endif()
     # hardening=+all adds bindnow to Debian's defaults. Run from the source root, so the
-    # -ffile-prefix-map it adds maps this tree to "." and the build folder's name does not reach
+    # -ffile-prefix-map it adds maps this tree to "." and the source folder's name does not reach
     # the binaries.
     foreach(kind CXXFLAGS CPPFLAGS LDFLAGS)
         execute_process(
@@ -36,6 +36,10 @@ if(KARIO_DEBIAN_BUILD_FLAGS)
     # the programs' copies into containers go unchecked; level 3 (GCC 12, glibc 2.34) checks buffers
     # of a size known only at run time as well.
     string(REPLACE "-D_FORTIFY_SOURCE=2" "-D_FORTIFY_SOURCE=3" KARIO_DEB_CPPFLAGS "${KARIO_DEB_CPPFLAGS}")
+    # The build folder mapped to "." as well (the last map that fits wins), wherever it lies: the
+    # debugging data of the generated sources names it, and the build ID is taken over that data
+    # before the package strips it, so two build folders would give two different programs.
+    string(APPEND KARIO_DEB_CXXFLAGS " -ffile-prefix-map=${PROJECT_BINARY_DIR}=.")
     # NDEBUG as in every Release build: assert() stays out of the shipped programs, as before.
     set(CMAKE_CXX_FLAGS_RELEASE "${KARIO_DEB_CXXFLAGS} ${KARIO_DEB_CPPFLAGS} -DNDEBUG")
     foreach(kind EXE SHARED MODULE)
