@@ -1,12 +1,18 @@
 # SPDX-License-Identifier: MIT
-# The Debian package, made by `cpack -G DEB` (scripts/package): one binary package with the two
+# The Debian package, made by `cpack -G DEB` (scripts/package): one binary package with the
 # programs, the demo data, the menu entries, metainfo, icons, man pages and documentation. The
 # libraries are static and install nothing, so there is no -dev package.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME 905)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# Not a native package: the upstream version, then the Debian revision of its packaging, as the
+# two changelogs tell them apart (data/package).
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${KARIO_DEBIAN_REVISION})
 set(CPACK_PACKAGE_VENDOR "カリオ・シミュレータ・プロジェクト")
-set(CPACK_PACKAGE_CONTACT "カリオ・シミュレータ開発チーム <kario905@users.noreply.github.com>")
+# Debian requires a Maintainer with an address; the project has none to give (data/package).
+# No Homepage either: the project has no page of its own.
+set(CPACK_PACKAGE_CONTACT "${KARIO_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KARIO_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "fare display and operator panel simulator of a Japanese route bus")
 # The long description; CPack puts the summary above it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
@@ -17,17 +23,36 @@ and the stop name, stepping through the stops with sound and spoken
 announcements. A demo with two routes is in the menu; hy3tool makes fare
 files from CSV.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+# education, not games: the program shows how a route bus's fare display and its data work, with
+# no play of its own; its menu entries are filed under Education as well, and a games package would
+# belong in /usr/games (Debian policy 11.11), away from the /usr/bin the documents name.
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The installed paths, also those written into the demo preset, are the final ones.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
-set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# Shared libraries as dpkg-shlibdeps finds them; the data the programs open by name listed here.
+# xz as Debian's own packages; it has no time stamp in its header either.
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# Stripped as dh_strip does it, .comment and .note included (cmake/PackageStrip.cmake), after
+# CPack has installed into its staging folder; CPack's own strip would leave .comment.
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_KARIO_STRIP ${CMAKE_STRIP})
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageStrip.cmake)
+
+# Shared libraries as dpkg-shlibdeps finds them; the data the programs open by name listed here:
+# what the program needs to start is required, what one feature needs and says it lacks is
+# recommended. The panel shows 音声使用不可 without a speech engine, and Open JTalk with its
+# dictionary is of no use without the voice, so the three are recommended together (the voice is
+# in Debian's contrib component). Wayland alone needs Qt's Wayland plug-in.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-dseg, fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-translations-l10n, qt6-image-formats-plugins, timgm6mb-soundfont | fluid-soundfont-gm, open-jtalk, open-jtalk-mecab-naist-jdic")
-# The Japanese voice lives in Debian's contrib component; Wayland alone needs Qt's Wayland plug-in.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hts-voice-nitech-jp-atr503-m001, qt6-wayland")
+set(kario_depends
+    fonts-dseg fonts-ipafont-gothic fonts-ipafont-mincho
+    qt6-translations-l10n qt6-image-formats-plugins
+    "timgm6mb-soundfont | fluid-soundfont-gm")
+set(kario_recommends
+    open-jtalk open-jtalk-mecab-naist-jdic hts-voice-nitech-jp-atr503-m001
+    qt6-wayland)
+list(JOIN kario_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+list(JOIN kario_recommends ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS)
 include(CPack)

@@ -4,6 +4,7 @@
 
 #include "controls/chimei.h"
 #include "controls/degit.h"
+#include "platform/base/install_place.h"
 #include "platform/base/program_name.h"
 #include "platform/base/runtime_error.h"
 #include "platform/base/safe_file.h"
@@ -415,11 +416,15 @@ QString savePath()
 {
     if (!pathOverride().isEmpty())
         return pathOverride();
-    const QString folder = QCoreApplication::applicationDirPath();
-    if (QFileInfo(folder).isWritable())
+    // A build tree or a copied folder keeps its settings with it; an installed program's folder is
+    // shared by every user, and a root who could write it must not leave files there either.
+    const bool installed = InstallPlace::isInstalled();
+    if (!installed && QFileInfo(QCoreApplication::applicationDirPath()).isWritable())
         return besideExecutable();
     const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    return config.isEmpty() ? besideExecutable() : QDir(config).filePath(fileName());
+    if (config.isEmpty())
+        return installed ? QString() : besideExecutable();
+    return QDir(config).filePath(fileName());
 }
 
 QString loadPath()
@@ -487,6 +492,12 @@ void SaveIniFile(const Targets& targets, const QString& path)
         return;
     }
 
+    // No place at all: an installed program whose user has no configuration folder.
+    if (path.isEmpty()) {
+        showFailure(targets, static_cast<int>(ErrorCode::PathNotFound),
+                    withDetail(errorDescription(ErrorCode::PathNotFound), QStringLiteral("設定ファイルの保存先")));
+        return;
+    }
     const QFileInfo info(path);
     if (!info.absoluteDir().exists() && !QDir().mkpath(info.absolutePath())) {
         showFailure(

@@ -86,8 +86,9 @@ void restore(const Targets& targets, const SettingsFile::Settings& settings, con
 
 /// The file's name: the executable's name without its extension, then ".in4".
 QString fileName();
-/// Where saving writes: beside the executable when its folder is writable, otherwise in the
-/// user's configuration folder (QStandardPaths::AppConfigLocation).
+/// Where saving writes: beside the executable when its folder is writable and not an installed
+/// one (InstallPlace), otherwise in the user's configuration folder
+/// (QStandardPaths::AppConfigLocation); empty for an installed program when there is none.
 QString savePath();
 /// Where loading reads: the save path, or, when nothing is there yet, the file beside the
 /// executable (a preset installed with a read-only program).

@@ -430,6 +430,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("code");
         QTest::newRow("a folder in the way") << QStringLiteral("taken.in4") << 75;
         QTest::newRow("parent is a file") << QStringLiteral("plain/905.in4") << 76;
+        // An installed program of a user without a configuration folder has no place to save.
+        QTest::newRow("no place at all") << QString() << 76;
     }
 
     void saveFailure_isReported()
@@ -439,7 +441,7 @@ private Q_SLOTS:
         QDir(m_dir.path()).mkdir(QStringLiteral("taken.in4"));
         writeFile(path(QStringLiteral("plain")), "not a folder");
         Windows w;
-        mdlIniIoEx::SaveIniFile(w.targets(), path(target));
+        mdlIniIoEx::SaveIniFile(w.targets(), target.isEmpty() ? QString() : path(target));
         QVERIFY2(shownText().startsWith(messageStart(code)), qPrintable(shownText()));
         QCOMPARE(readFile(path(QStringLiteral("plain"))), QByteArray("not a folder"));
     }

@@ -1,0 +1,55 @@
+# SPDX-License-Identifier: MIT
+# Installs the documentation as Debian keeps it in /usr/share/doc/<package>: the changelogs as
+# changelog.gz and changelog.Debian.gz, every text over 4 KB compressed (gzip -9 -n, the same bytes
+# at every build), pictures and the copyright file as they are. Run at install time (install(CODE)),
+# so a document added to docs/ is taken as it is then. Set before it is included:
+#   KARIO_DOC_DIR        the folder below the install prefix (share/doc/905)
+#   KARIO_DOC_FILES      files installed at the folder's top (README.md, copyright)
+#   KARIO_DOC_TREE       a folder installed below it with its name (docs)
+#   KARIO_DOC_CHANGELOG  the upstream changelog, KARIO_DOC_DEBIAN_CHANGELOG the Debian one
+find_program(gzip_program gzip REQUIRED)
+set(doc_root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${KARIO_DOC_DIR}")
+set(doc_compress_above 4096)
+
+function(kario_doc_install source target compress)
+    get_filename_component(folder ${target} DIRECTORY)
+    file(MAKE_DIRECTORY ${folder})
+    if(compress)
+        set(target ${target}.gz)
+        execute_process(COMMAND ${gzip_program} -9 -n -c ${source} OUTPUT_FILE ${target} RESULT_VARIABLE result)
+        if(NOT result EQUAL 0)
+            message(FATAL_ERROR "gzip ${source} failed (${result})")
+        endif()
+    else()
+        file(COPY_FILE ${source} ${target})
+    endif()
+    file(CHMOD ${target} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    message(STATUS "Installing: ${target}")
+    set(CMAKE_INSTALL_MANIFEST_FILES ${CMAKE_INSTALL_MANIFEST_FILES} ${target} PARENT_SCOPE)
+endfunction()
+
+# Pictures are compressed already, and the copyright file stays readable as it is (Debian policy).
+function(kario_doc_compressed source name result)
+    file(SIZE ${source} size)
+    if(name STREQUAL "copyright" OR name MATCHES "\\.(png|jpe?g|gif|svg|gz)$" OR size LESS_EQUAL doc_compress_above)
+        set(${result} FALSE PARENT_SCOPE)
+    else()
+        set(${result} TRUE PARENT_SCOPE)
+    endif()
+endfunction()
+
+kario_doc_install(${KARIO_DOC_CHANGELOG} ${doc_root}/changelog TRUE)
+kario_doc_install(${KARIO_DOC_DEBIAN_CHANGELOG} ${doc_root}/changelog.Debian TRUE)
+foreach(source IN LISTS KARIO_DOC_FILES)
+    get_filename_component(name ${source} NAME)
+    kario_doc_compressed(${source} ${name} compress)
+    kario_doc_install(${source} ${doc_root}/${name} ${compress})
+endforeach()
+get_filename_component(tree_name ${KARIO_DOC_TREE} NAME)
+file(GLOB_RECURSE tree_files RELATIVE ${KARIO_DOC_TREE} LIST_DIRECTORIES false ${KARIO_DOC_TREE}/*)
+list(SORT tree_files)
+foreach(relative IN LISTS tree_files)
+    get_filename_component(name ${relative} NAME)
+    kario_doc_compressed(${KARIO_DOC_TREE}/${relative} ${name} compress)
+    kario_doc_install(${KARIO_DOC_TREE}/${relative} ${doc_root}/${tree_name}/${relative} ${compress})
+endforeach()

@@ -1,0 +1,32 @@
+# SPDX-License-Identifier: MIT
+# Run by CPack on its staging folder before it packs it (CPACK_PRE_BUILD_SCRIPTS): every ELF file
+# is stripped as dh_strip strips a Debian package's programs, the debugging symbols and the
+# .comment and .note sections with them (the compiler's version text is of no use at run time).
+if(NOT CPACK_TEMPORARY_DIRECTORY OR NOT IS_DIRECTORY "${CPACK_TEMPORARY_DIRECTORY}")
+    message(FATAL_ERROR "PackageStrip: no staging folder (${CPACK_TEMPORARY_DIRECTORY})")
+endif()
+if(NOT CPACK_KARIO_STRIP)
+    message(FATAL_ERROR "PackageStrip: the build found no strip program")
+endif()
+file(GLOB_RECURSE files LIST_DIRECTORIES false "${CPACK_TEMPORARY_DIRECTORY}/*")
+list(SORT files)
+set(stripped 0)
+foreach(file IN LISTS files)
+    if(IS_SYMLINK "${file}")
+        continue()
+    endif()
+    file(READ "${file}" magic LIMIT 4 HEX)
+    if(NOT magic STREQUAL "7f454c46")
+        continue()
+    endif()
+    execute_process(COMMAND "${CPACK_KARIO_STRIP}" --remove-section=.comment --remove-section=.note "${file}"
+                    RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "PackageStrip: strip ${file} failed (${result})")
+    endif()
+    math(EXPR stripped "${stripped} + 1")
+endforeach()
+if(stripped EQUAL 0)
+    message(FATAL_ERROR "PackageStrip: no program found in ${CPACK_TEMPORARY_DIRECTORY}")
+endif()
+message(STATUS "PackageStrip: ${stripped} programs stripped")
