@@ -9,6 +9,7 @@
 #include "platform/base/text.h"
 #include "sound/readings.h"
 #include "tools/hy3tool/gtfs_output.h"
+#include "tools/hy3tool/yomi_merge.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -147,10 +148,25 @@ bool save(const RoutePlace& place, const RouteData& data, LoadedRoute& saved, QS
                              (!saved.readingsForm.present && !data.readings.isEmpty()));
     QByteArray readingsBytes;
     if (readingsChanged) {
-        readingsBytes = data.readings == saved.data.readings && saved.readingsForm.present
-                            ? saved.readingsForm.original
-                            : RouteText::readingsFile(data.readings, saved.readingsForm);
-        targets.append({place.readingsPath(), readingsBytes});
+        const QString target = place.readingsPath();
+        if (!samePlace && exists(target) &&
+            QFileInfo(target).absoluteFilePath() != QFileInfo(saved.place.readingsPath()).absoluteFilePath()) {
+            // Another folder's readings serve all of its routes: this route's pairs are added to
+            // them (the user's readings kept), never written over them.
+            QByteArray existing;
+            QString reason;
+            if (!SafeFile::readRegularFile(target, Readings::kMaxFileBytes, existing, &reason))
+                return fail(where(target) + reason);
+            QList<YomiMerge::Pair> pairs;
+            for (const ReadingLine& l : data.readings)
+                pairs.append({l.pair.written, l.pair.reading});
+            readingsBytes = YomiMerge::merge(existing, pairs, false).bytes;
+        } else if (data.readings == saved.data.readings && saved.readingsForm.present) {
+            readingsBytes = saved.readingsForm.original;
+        } else {
+            readingsBytes = RouteText::readingsFile(data.readings, saved.readingsForm);
+        }
+        targets.append({target, readingsBytes});
     }
 
     for (const QString& folder : {place.fareFolder, place.tapeFolder}) {
