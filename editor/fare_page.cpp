@@ -21,6 +21,7 @@ FarePage::FarePage(RouteDocument& doc, QWidget* parent) : QWidget(parent), m_doc
     m_grid = new FareGridView(doc, *m_model, this);
     m_grid->setObjectName(QStringLiteral("fareGrid"));
     m_preview = new DisplayPreview(this);
+    setFocusProxy(m_grid);
 
     auto* tools = new QHBoxLayout;
     auto* flat = new QPushButton(QStringLiteral("均一運賃…"), this);

@@ -73,6 +73,11 @@ RouteWindow::RouteWindow(QWidget* parent) : QMainWindow(parent)
     connect(m_tape, &TapePage::notice, this, &RouteWindow::notice);
     connect(m_readings, &ReadingsPage::notice, this, &RouteWindow::notice);
     connect(&m_doc, &RouteDocument::stateChanged, this, &RouteWindow::updateTitle);
+    // Each page's table takes the keys as soon as its page is shown, by mouse or by Ctrl+PageUp/Down.
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
+        if (QWidget* page = m_pages->currentWidget())
+            page->setFocus();
+    });
     buildMenus();
     showStart();
 }
@@ -121,6 +126,18 @@ void RouteWindow::buildMenus()
     add(edit, QStringLiteral("距離制運賃…"), QKeySequence(), [this] { m_fares->fillDistance(); });
     add(edit, QStringLiteral("無料（-1）"), QKeySequence(), [this] { m_fares->fillFree(); });
     add(edit, QStringLiteral("整理券番号を運賃の境目でまとめる"), QKeySequence(), [this] { m_tickets->groupByFare(); });
+
+    // Ctrl+PageUp/PageDown turn the pages wherever the focus is (a table would take them otherwise).
+    QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    add(view, QStringLiteral("前のページ"), QKeySequence(Qt::CTRL | Qt::Key_PageUp),
+        [this] { m_pages->setCurrentIndex((m_pages->currentIndex() + m_pages->count() - 1) % m_pages->count()); });
+    add(view, QStringLiteral("次のページ"), QKeySequence(Qt::CTRL | Qt::Key_PageDown),
+        [this] { m_pages->setCurrentIndex((m_pages->currentIndex() + 1) % m_pages->count()); });
+    view->addSeparator();
+    const QStringList names{QStringLiteral("停留所"), QStringLiteral("運賃"), QStringLiteral("整理券番号"),
+                            QStringLiteral("放送"), QStringLiteral("よみ")};
+    for (int i = 0; i < names.size(); ++i)
+        add(view, names[i], QKeySequence(Qt::ALT | (Qt::Key_1 + i)), [this, i] { m_pages->setCurrentIndex(i); });
 }
 
 void RouteWindow::updateTitle()
@@ -167,6 +184,7 @@ void RouteWindow::showRoute()
     if (grid.model()->rowCount() > 0)
         grid.setCurrentIndex(grid.model()->index(std::min(1, grid.model()->rowCount() - 1), 0));
     m_stops->table().setCurrentIndex(m_stops->table().model()->index(0, 0));
+    m_pages->currentWidget()->setFocus();
     updateTitle();
 }
 

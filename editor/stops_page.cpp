@@ -57,6 +57,7 @@ StopsPage::StopsPage(RouteDocument& doc, QWidget* parent) : QWidget(parent), m_d
     m_table->horizontalHeader()->setSectionResizeMode(StopsModel::Name, QHeaderView::Stretch);
     m_table->horizontalHeader()->setSectionResizeMode(StopsModel::Ticket, QHeaderView::ResizeToContents);
     m_table->verticalHeader()->setDefaultSectionSize(24);
+    setFocusProxy(m_table);
 
     auto* buttons = new QHBoxLayout;
     const struct

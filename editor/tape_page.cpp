@@ -47,6 +47,8 @@ TapePage::TapePage(RouteDocument& doc, SpeechPlayer& speech, QWidget* parent)
     buttons->addStretch(1);
     m_state = new QLabel(this);
     m_state->setWordWrap(true);
+    m_state->hide();
+    setFocusProxy(m_table);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(m_state);
@@ -76,6 +78,7 @@ void TapePage::updateState()
         m_state->setText(QStringLiteral("放送データはまだありません。「停留所から作成」で作れます。"));
     else
         m_state->setText(QString());
+    m_state->setVisible(!m_state->text().isEmpty());
 }
 
 void TapePage::addLine()
