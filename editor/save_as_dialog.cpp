@@ -18,6 +18,7 @@ SaveAsDialog::SaveAsDialog(const RoutePlace& initial, QWidget* parent) : QDialog
     m_number = new QSpinBox(this);
     m_number->setRange(1, 99999);
     m_number->setValue(initial.number > 0 ? initial.number : 1);
+    m_number->setMaximumWidth(140);
     form->addRow(QStringLiteral("系統番号:"), m_number);
     auto folderRow = [this, form](const QString& label, const QString& value, QLineEdit*& edit) {
         edit = new QLineEdit(QDir::toNativeSeparators(value), this);
