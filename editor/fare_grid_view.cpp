@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/fare_grid_view.h"
 
+#include "editor/fare_cell_delegate.h"
 #include "editor/fare_grid_model.h"
 #include "editor/fare_paste.h"
 #include "editor/route_document.h"
@@ -16,6 +17,7 @@ FareGridView::FareGridView(RouteDocument& doc, FareGridModel& model, QWidget* pa
     : QTableView(parent), m_doc(doc), m_model(model)
 {
     setModel(&model);
+    setItemDelegate(new FareCellDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |

@@ -74,14 +74,20 @@ FarePage::FarePage(RouteDocument& doc, QWidget* parent) : QWidget(parent), m_doc
     connect(m_model, &FareGridModel::badEntry, this, [this](const QString& text) {
         Q_EMIT notice(QStringLiteral("「%1」は運賃ではありません（整数か -1 で入力してください）。").arg(text));
     });
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &FarePage::showCurrentStop);
-    connect(&doc, &RouteDocument::faresChanged, this, &FarePage::showCurrentStop);
-    connect(&doc, &RouteDocument::stopsReset, this, [this] {
-        showCurrentStop();
+    // The preview follows the grid a frame later, once for many changes: typing and moving through
+    // the grid (a held arrow key) never wait for the name's dots and the digits to be drawn.
+    m_previewTimer.setSingleShot(true);
+    m_previewTimer.setInterval(16);
+    connect(&m_previewTimer, &QTimer::timeout, this, &FarePage::showCurrentStop);
+    auto later = [this] { m_previewTimer.start(); };
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, later);
+    connect(&doc, &RouteDocument::faresChanged, this, later);
+    connect(&doc, &RouteDocument::stopsReset, this, [this, later] {
+        later();
         updateWarnings();
     });
     connect(m_model, &FareGridModel::warningsChanged, this, &FarePage::updateWarnings);
-    connect(m_grid->verticalHeader(), &QHeaderView::sectionClicked, this, &FarePage::showCurrentStop);
+    connect(m_grid->verticalHeader(), &QHeaderView::sectionClicked, this, later);
     showCurrentStop();
     updateWarnings();
 }

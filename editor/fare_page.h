@@ -2,6 +2,7 @@
 // The 運賃 page: the fare grid, its fill tools and the selected stop as the display shows it.
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 class DisplayPreview;
@@ -22,6 +23,8 @@ public:
     FareGridView& grid() { return *m_grid; }
     FareGridModel& model() { return *m_model; }
     DisplayPreview& preview() { return *m_preview; }
+    /// Shows the current row's stop on the preview now (it otherwise follows a moment later).
+    void showCurrentStop();
 
     void fillFlat();
     void fillDistance();
@@ -31,7 +34,6 @@ Q_SIGNALS:
     void notice(const QString& text);
 
 private:
-    void showCurrentStop();
     void updateWarnings();
 
     RouteDocument& m_doc;
@@ -40,4 +42,5 @@ private:
     DisplayPreview* m_preview = nullptr;
     QLabel* m_warnings = nullptr;
     QSpinBox* m_columns = nullptr;
+    QTimer m_previewTimer;
 };

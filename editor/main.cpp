@@ -69,13 +69,16 @@ int main(int argc, char* argv[])
         return code;
 
     RouteWindow window;
-    window.show();
+    // The route is opened before the window is shown, so its first paint is the route's grid.
     if (!request.path.isEmpty()) {
         const QFileInfo target(request.path);
-        if (target.isDir())
-            window.openFolder(target.absoluteFilePath());
-        else
-            window.openFile(target.absoluteFilePath());
+        const bool opened =
+            target.isDir() ? window.openFolder(target.absoluteFilePath()) : window.openFile(target.absoluteFilePath());
+        if (!opened)
+            window.showStart();
+    } else {
+        window.showStart();
     }
+    window.show();
     return QApplication::exec();
 }

@@ -29,6 +29,8 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -44,16 +46,20 @@ RouteWindow::RouteWindow(QWidget* parent) : QMainWindow(parent)
     m_folder = new FolderPage(this);
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("routePages"));
-    m_stops = new StopsPage(m_doc, this);
     m_fares = new FarePage(m_doc, this);
-    m_tickets = new TicketsPage(m_doc, this);
-    m_tape = new TapePage(m_doc, m_speech, this);
-    m_readings = new ReadingsPage(m_doc, m_speech, this);
-    m_pages->addTab(m_stops, QStringLiteral("停留所"));
-    m_pages->addTab(m_fares, QStringLiteral("運賃"));
-    m_pages->addTab(m_tickets, QStringLiteral("整理券番号"));
-    m_pages->addTab(m_tape, QStringLiteral("放送"));
-    m_pages->addTab(m_readings, QStringLiteral("よみ"));
+    // Only the fare page is built at the start: the others are made when first shown, so a route
+    // opens and paints its grid sooner.
+    for (const QString& name : {QStringLiteral("停留所"), QStringLiteral("運賃"), QStringLiteral("整理券番号"),
+                                QStringLiteral("放送"), QStringLiteral("よみ")}) {
+        if (m_pages->count() == kFarePage) {
+            m_pages->addTab(m_fares, name);
+            continue;
+        }
+        auto* holder = new QWidget(this);
+        auto* layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_pages->addTab(holder, name);
+    }
     m_pages->setCurrentWidget(m_fares);
     m_stack->addWidget(m_start);
     m_stack->addWidget(m_folder);
@@ -69,17 +75,15 @@ RouteWindow::RouteWindow(QWidget* parent) : QMainWindow(parent)
     connect(m_folder, &FolderPage::routeChosen, this, &RouteWindow::openFile);
     connect(m_folder, &FolderPage::back, this, &RouteWindow::showStart);
     connect(m_fares, &FarePage::notice, this, &RouteWindow::notice);
-    connect(m_tickets, &TicketsPage::notice, this, &RouteWindow::notice);
-    connect(m_tape, &TapePage::notice, this, &RouteWindow::notice);
-    connect(m_readings, &ReadingsPage::notice, this, &RouteWindow::notice);
     connect(&m_doc, &RouteDocument::stateChanged, this, &RouteWindow::updateTitle);
     // Each page's table takes the keys as soon as its page is shown, by mouse or by Ctrl+PageUp/Down.
-    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
-        if (QWidget* page = m_pages->currentWidget())
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
+        if (QWidget* page = ensurePage(index))
             page->setFocus();
     });
     buildMenus();
-    showStart();
+    m_stack->setCurrentWidget(m_start);
+    updateTitle();
 }
 
 RouteWindow::~RouteWindow() = default;
@@ -125,7 +129,8 @@ void RouteWindow::buildMenus()
     add(edit, QStringLiteral("均一運賃…"), QKeySequence(), [this] { m_fares->fillFlat(); });
     add(edit, QStringLiteral("距離制運賃…"), QKeySequence(), [this] { m_fares->fillDistance(); });
     add(edit, QStringLiteral("無料（-1）"), QKeySequence(), [this] { m_fares->fillFree(); });
-    add(edit, QStringLiteral("整理券番号を運賃の境目でまとめる"), QKeySequence(), [this] { m_tickets->groupByFare(); });
+    add(edit, QStringLiteral("整理券番号を運賃の境目でまとめる"), QKeySequence(),
+        [this] { static_cast<TicketsPage*>(ensurePage(kTicketsPage))->groupByFare(); });
 
     // Ctrl+PageUp/PageDown turn the pages wherever the focus is (a table would take them otherwise).
     QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
@@ -164,8 +169,46 @@ void RouteWindow::notice(const QString& text)
 
 void RouteWindow::rememberFolder(const QString& folder)
 {
-    EditorSettings::addRecentFolder(folder);
-    m_start->refresh();
+    // Written once the window is up: the start of the route's first paint does not wait for it.
+    QTimer::singleShot(300, this, [this, folder] {
+        EditorSettings::addRecentFolder(folder);
+        m_start->refresh();
+    });
+}
+
+StopsPage& RouteWindow::stopsPage()
+{
+    return *static_cast<StopsPage*>(ensurePage(kStopsPage));
+}
+
+QWidget* RouteWindow::ensurePage(int index)
+{
+    QWidget* holder = m_pages->widget(index);
+    if (index == kFarePage || holder == nullptr)
+        return holder;
+    if (!holder->layout()->isEmpty())
+        return holder->layout()->itemAt(0)->widget();
+    QWidget* page = nullptr;
+    switch (index) {
+    case kStopsPage:
+        page = m_stops = new StopsPage(m_doc, holder);
+        break;
+    case kTicketsPage:
+        page = m_tickets = new TicketsPage(m_doc, holder);
+        connect(m_tickets, &TicketsPage::notice, this, &RouteWindow::notice);
+        break;
+    case kTapePage:
+        page = m_tape = new TapePage(m_doc, m_speech, holder);
+        connect(m_tape, &TapePage::notice, this, &RouteWindow::notice);
+        break;
+    default:
+        page = m_readings = new ReadingsPage(m_doc, m_speech, holder);
+        connect(m_readings, &ReadingsPage::notice, this, &RouteWindow::notice);
+        break;
+    }
+    holder->layout()->addWidget(page);
+    holder->setFocusProxy(page);
+    return page;
 }
 
 void RouteWindow::showStart()
@@ -183,7 +226,8 @@ void RouteWindow::showRoute()
     FareGridView& grid = m_fares->grid();
     if (grid.model()->rowCount() > 0)
         grid.setCurrentIndex(grid.model()->index(std::min(1, grid.model()->rowCount() - 1), 0));
-    m_stops->table().setCurrentIndex(m_stops->table().model()->index(0, 0));
+    if (m_stops)
+        m_stops->table().setCurrentIndex(m_stops->table().model()->index(0, 0));
     m_pages->currentWidget()->setFocus();
     updateTitle();
 }

@@ -30,7 +30,8 @@ public:
 
     RouteDocument& document() { return m_doc; }
     FarePage& farePage() { return *m_fares; }
-    StopsPage& stopsPage() { return *m_stops; }
+    /// The stop page, built when first asked for.
+    StopsPage& stopsPage();
     QTabWidget& pages() { return *m_pages; }
 
     /// Opens the route file (`N.hy3`); its announcements beside it. False (and a message) when it
@@ -64,6 +65,13 @@ private:
     void paste();
     void notice(const QString& text);
     void rememberFolder(const QString& folder);
+    /// The page at `index` of the tabs, made when first needed.
+    QWidget* ensurePage(int index);
+
+    static constexpr int kStopsPage = 0;
+    static constexpr int kFarePage = 1;
+    static constexpr int kTicketsPage = 2;
+    static constexpr int kTapePage = 3;
 
     RouteDocument m_doc;
     SpeechPlayer m_speech;

@@ -112,6 +112,8 @@ StopsPage::StopsPage(RouteDocument& doc, QWidget* parent) : QWidget(parent), m_d
 
     connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this, &StopsPage::showCurrent);
     connect(&doc, &RouteDocument::stopsReset, this, &StopsPage::showCurrent);
+    if (m_model->rowCount() > 0)
+        m_table->setCurrentIndex(m_model->index(0, StopsModel::Name));
 }
 
 int StopsPage::currentRow() const
