@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/fare_cell_delegate.h"
 
+#include <QLineEdit>
 #include <QPainter>
 
 FareCellDelegate::FareCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
@@ -51,4 +52,14 @@ void FareCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->setPen(QPen(option.palette.color(QPalette::Active, QPalette::Highlight).darker(140), 2));
         painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
     }
+}
+
+QWidget* FareCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    // Typed where the number will stand.
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return editor;
 }

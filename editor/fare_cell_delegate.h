@@ -15,6 +15,7 @@ class FareCellDelegate final : public QStyledItemDelegate
 public:
     explicit FareCellDelegate(QObject* parent = nullptr);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     const QStaticText& text(const QString& s, const QFont& font) const;

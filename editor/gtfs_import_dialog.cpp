@@ -151,6 +151,8 @@ bool GtfsImportDialog::loadFeed(const QString& path)
         }
     }
     m_table->resizeColumnsToContents();
+    for (int c = 0; c < 7; ++c)
+        m_table->setColumnWidth(c, m_table->columnWidth(c) + 12);
     m_table->horizontalHeader()->setSectionResizeMode(7, QHeaderView::Stretch);
     if (!m_feed->rows.isEmpty())
         m_table->selectRow(0);
