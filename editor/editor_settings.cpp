@@ -53,4 +53,28 @@ void addRecentFolder(const QString& folder)
     settings.setValue(kRecentKey, list.mid(0, kRecentCount));
 }
 
+namespace {
+
+QString folderKey(const QString& fareFolder)
+{
+    // Keys of an ini file cannot hold every character of a path: the path goes in hexadecimal.
+    return QStringLiteral("tape/") +
+           QString::fromLatin1(QDir::cleanPath(QFileInfo(fareFolder).absoluteFilePath()).toUtf8().toHex());
+}
+
+} // namespace
+
+QString tapeFolderFor(const QString& fareFolder)
+{
+    const QSettings settings(path(), QSettings::IniFormat);
+    const QString folder = settings.value(folderKey(fareFolder)).toString();
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void setTapeFolderFor(const QString& fareFolder, const QString& tapeFolder)
+{
+    QSettings settings(path(), QSettings::IniFormat);
+    settings.setValue(folderKey(fareFolder), QDir::cleanPath(QFileInfo(tapeFolder).absoluteFilePath()));
+}
+
 } // namespace EditorSettings

@@ -19,4 +19,8 @@ QStringList recentFolders();
 /// Puts the folder first (once), keeping at most kRecentCount.
 void addRecentFolder(const QString& folder);
 
+/// The announcement folder last chosen for routes of `fareFolder`; empty when none was.
+QString tapeFolderFor(const QString& fareFolder);
+void setTapeFolderFor(const QString& fareFolder, const QString& tapeFolder);
+
 } // namespace EditorSettings

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 FarePage::FarePage(RouteDocument& doc, QWidget* parent) : QWidget(parent), m_doc(doc)
@@ -76,18 +77,22 @@ FarePage::FarePage(RouteDocument& doc, QWidget* parent) : QWidget(parent), m_doc
     });
     // The preview follows the grid a frame later, once for many changes: typing and moving through
     // the grid (a held arrow key) never wait for the name's dots and the digits to be drawn.
-    m_previewTimer.setSingleShot(true);
-    m_previewTimer.setInterval(16);
-    connect(&m_previewTimer, &QTimer::timeout, this, &FarePage::showCurrentStop);
-    auto later = [this] { m_previewTimer.start(); };
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, later);
-    connect(&doc, &RouteDocument::faresChanged, this, later);
+    // The timer is the connections' context: while the page's widgets are destroyed, no late
+    // change reaches it.
+    m_previewTimer = new QTimer(this);
+    m_previewTimer->setSingleShot(true);
+    m_previewTimer->setInterval(16);
+    connect(m_previewTimer, &QTimer::timeout, this, &FarePage::showCurrentStop);
+    QTimer* timer = m_previewTimer;
+    auto later = [timer] { timer->start(); };
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, timer, later);
+    connect(&doc, &RouteDocument::faresChanged, timer, later);
     connect(&doc, &RouteDocument::stopsReset, this, [this, later] {
         later();
         updateWarnings();
     });
     connect(m_model, &FareGridModel::warningsChanged, this, &FarePage::updateWarnings);
-    connect(m_grid->verticalHeader(), &QHeaderView::sectionClicked, this, later);
+    connect(m_grid->verticalHeader(), &QHeaderView::sectionClicked, timer, later);
     showCurrentStop();
     updateWarnings();
 }

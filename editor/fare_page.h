@@ -2,7 +2,6 @@
 // The 運賃 page: the fare grid, its fill tools and the selected stop as the display shows it.
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 
 class DisplayPreview;
@@ -10,6 +9,7 @@ class FareGridModel;
 class FareGridView;
 class QLabel;
 class QSpinBox;
+class QTimer;
 class RouteDocument;
 
 class FarePage final : public QWidget
@@ -42,5 +42,5 @@ private:
     DisplayPreview* m_preview = nullptr;
     QLabel* m_warnings = nullptr;
     QSpinBox* m_columns = nullptr;
-    QTimer m_previewTimer;
+    QTimer* m_previewTimer = nullptr;
 };

@@ -86,7 +86,13 @@ RouteWindow::RouteWindow(QWidget* parent) : QMainWindow(parent)
     updateTitle();
 }
 
-RouteWindow::~RouteWindow() = default;
+RouteWindow::~RouteWindow()
+{
+    // The pages refer to the document and the speech, members that end before the widgets would:
+    // the pages go first, without the tab changes of their removal building new ones.
+    m_pages->disconnect(this);
+    delete m_stack;
+}
 
 void RouteWindow::buildMenus()
 {
@@ -119,7 +125,14 @@ void RouteWindow::buildMenus()
     QAction* undo = m_doc.undoStack().createUndoAction(this, QStringLiteral("元に戻す"));
     undo->setShortcut(QKeySequence::Undo);
     QAction* redo = m_doc.undoStack().createRedoAction(this, QStringLiteral("やり直し"));
-    redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence::Redo});
+    // Ctrl+Y, and the platform's own redo keys where they differ (a key listed twice would be
+    // ambiguous and do nothing).
+    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::Key_Y)};
+    for (const QKeySequence& k : QKeySequence::keyBindings(QKeySequence::Redo)) {
+        if (!redoKeys.contains(k))
+            redoKeys.append(k);
+    }
+    redo->setShortcuts(redoKeys);
     edit->addAction(undo);
     edit->addAction(redo);
     edit->addSeparator();
@@ -241,6 +254,11 @@ bool RouteWindow::openFile(const QString& path)
     place.number = RouteFiles::numberOfFile(info.fileName());
     place.fareFolder = info.absolutePath();
     place.tapeFolder = place.fareFolder;
+    // Announcements not beside the route: the announcement folder chosen for this fare folder before.
+    if (!QFileInfo::exists(place.tapePath())) {
+        if (const QString chosen = EditorSettings::tapeFolderFor(place.fareFolder); !chosen.isEmpty())
+            place.tapeFolder = chosen;
+    }
     if (place.number == 0) {
         MsgBox::show({this,
                       QStringLiteral("%1 は系統の運賃データの名前（番号.hy3）ではありません。")
@@ -385,6 +403,8 @@ bool RouteWindow::saveAs()
         return false;
     }
     rememberFolder(place.fareFolder);
+    if (place.tapeFolder != place.fareFolder)
+        EditorSettings::setTapeFolderFor(place.fareFolder, place.tapeFolder);
     notice(QStringLiteral("保存しました: %1").arg(QDir::toNativeSeparators(place.farePath())));
     return true;
 }
@@ -435,6 +455,7 @@ void RouteWindow::chooseTapeFolder()
             return;
     }
     m_doc.useTapeFolder(folder);
+    EditorSettings::setTapeFolderFor(m_doc.place().fareFolder, folder);
     notice(QStringLiteral("放送データのフォルダー: %1").arg(QDir::toNativeSeparators(folder)));
 }
 
