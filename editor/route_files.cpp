@@ -149,8 +149,9 @@ bool save(const RoutePlace& place, const RouteData& data, LoadedRoute& saved, QS
     QByteArray readingsBytes;
     if (readingsChanged) {
         const QString target = place.readingsPath();
-        if (!samePlace && exists(target) &&
-            QFileInfo(target).absoluteFilePath() != QFileInfo(saved.place.readingsPath()).absoluteFilePath()) {
+        const bool readFromThere = saved.place.isSet() && QFileInfo(target).absoluteFilePath() ==
+                                                              QFileInfo(saved.place.readingsPath()).absoluteFilePath();
+        if (!samePlace && exists(target) && !readFromThere) {
             // Another folder's readings serve all of its routes: this route's pairs are added to
             // them (the user's readings kept), never written over them.
             QByteArray existing;

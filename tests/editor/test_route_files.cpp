@@ -222,6 +222,31 @@ private Q_SLOTS:
         QCOMPARE(FareFile::parse(ToolRun::read(dir.filePath(QStringLiteral("9.hy3"))))[0].Name, data.stops[0].Name);
     }
 
+    void saveUnsavedRoute_intoFolderWithReadings_keepsThem()
+    {
+        QTemporaryDir dir;
+        const QByteArray before = Sjis::encode(QStringLiteral("# 町の読み\r\n港町,みなとまち\r\n"));
+        ToolRun::write(dir.filePath(QStringLiteral("yomi.csv")), before);
+        RouteData data;
+        data.stops = sampleStops(2);
+        data.readings = {{{QStringLiteral("停留所1"), QStringLiteral("ていりゅうじょいち")}, {}, {}},
+                         {{QStringLiteral("港町"), QStringLiteral("こうまち")}, {}, {}}};
+        LoadedRoute saved; // an import or a new route: nothing read from anywhere
+        QString error;
+        // Even run from that very folder, the folder's readings are added to, never replaced.
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        const bool ok = RouteFiles::save({dir.path(), dir.path(), 6}, data, saved, &error);
+        QDir::setCurrent(cwd);
+        QVERIFY2(ok, qPrintable(error));
+        const QByteArray after = ToolRun::read(dir.filePath(QStringLiteral("yomi.csv")));
+        QVERIFY(after.startsWith(before));
+        const Readings::ParseResult pairs = Readings::parse(after);
+        QCOMPARE(pairs.pairs.size(), 2);
+        QCOMPARE(pairs.pairs[0].reading, QStringLiteral("みなとまち")); // the user's reading kept
+        QCOMPARE(pairs.pairs[1].written, QStringLiteral("停留所1"));
+    }
+
     void numberOfFile_names_data()
     {
         QTest::addColumn<QString>("name");
