@@ -5,6 +5,8 @@
 #include "platform/base/text.h"
 #include "sound/csv_line.h"
 
+#include <limits>
+
 namespace {
 
 constexpr QByteArrayView kBom = "\xEF\xBB\xBF";
@@ -93,8 +95,21 @@ QByteArray tapeFile(const QList<TapeLine>& lines, const TextFileForm& form)
 
 QByteArray readingsFile(const QList<ReadingLine>& lines, const TextFileForm& form)
 {
-    QList<QByteArray> out = form.keptLines;
-    for (const ReadingLine& line : lines) {
+    QList<QByteArray> out;
+    qsizetype kept = 0;
+    auto keptUpTo = [&](qsizetype pairs) {
+        for (; kept < form.keptLines.size() && form.keptLines[kept].after <= pairs; ++kept) {
+            const QByteArray& bytes = form.keptLines[kept].bytes;
+            // A kept line that starts with a byte-order mark must not become the file's first
+            // line in a code page 932 file: the whole file would then read as UTF-8.
+            if (out.isEmpty() && !form.utf8Bom && bytes.startsWith(kBom) && pairs < lines.size())
+                return;
+            out.append(bytes);
+        }
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        keptUpTo(i);
+        const ReadingLine& line = lines[i];
         if (!line.raw.isEmpty() && line.pair == line.rawPair) {
             out.append(line.raw);
             continue;
@@ -102,6 +117,9 @@ QByteArray readingsFile(const QList<ReadingLine>& lines, const TextFileForm& for
         const QString text = csvField(line.pair.written, true) + u',' + csvField(line.pair.reading);
         out.append(form.utf8Bom ? text.toUtf8() : Sjis::encode(text));
     }
+    keptUpTo(std::numeric_limits<qsizetype>::max());
+    for (; kept < form.keptLines.size(); ++kept)
+        out.append(form.keptLines[kept].bytes);
     return joinLines(out, form, form.utf8Bom);
 }
 
@@ -149,16 +167,17 @@ void readReadings(const QByteArray& bytes, QList<ReadingLine>& lines, TextFileFo
         view = view.sliced(3);
     form.lineEnd = lineEndOf(view);
     form.finalLineEnd = endsInLineEnd(view);
-    const QByteArray bom = form.utf8Bom ? QByteArray(kBom.data(), kBom.size()) : QByteArray();
+    // Each line is read alone as the file reads it: after the file's byte-order mark, or after a
+    // line break so that a mark inside the file is no mark.
+    const QByteArray lead = form.utf8Bom ? QByteArray(kBom.data(), kBom.size()) : QByteArray("\n");
     qsizetype start = 0;
     while (start < view.size()) {
         const QByteArrayView line = CsvLine::nextLine(view, start);
         if (CsvLine::trimmed(line).isEmpty())
             continue;
-        // Each line read alone the way the file is read, so that the pair is exactly the file's.
-        const Readings::ParseResult one = Readings::parse(QByteArray(bom + line.toByteArray()));
+        const Readings::ParseResult one = Readings::parse(QByteArray(lead + line.toByteArray()));
         if (one.pairs.size() != 1) {
-            form.keptLines.append(line.toByteArray());
+            form.keptLines.append({static_cast<int>(lines.size()), line.toByteArray()});
             continue;
         }
         lines.append({one.pairs.first(), line.toByteArray(), one.pairs.first()});

@@ -40,9 +40,17 @@ struct TextFileForm
     QString error;        ///< why it could not be read, in Japanese
     QByteArray lineEnd = "\r\n";
     bool finalLineEnd = true;
-    bool utf8Bom = false;        ///< readings only: the file is UTF-8 after a byte-order mark
-    QList<QByteArray> keptLines; ///< readings only: comments and damaged lines, written first as they were
-    QByteArray original;         ///< the bytes read, written back when nothing changed
+    bool utf8Bom = false; ///< readings only: the file is UTF-8 after a byte-order mark
+    /// Readings only: comments and damaged lines as they were, each with the number of pair lines
+    /// that stood before it, so that it is written back in its place.
+    struct KeptLine
+    {
+        int after = 0;
+        QByteArray bytes;
+        bool operator==(const KeptLine&) const = default;
+    };
+    QList<KeptLine> keptLines;
+    QByteArray original; ///< the bytes read, written back when nothing changed
 };
 
 struct RouteData
@@ -74,7 +82,7 @@ namespace RouteText {
 /// form (the words quoted where they hold a comma, a quote or blanks at either end).
 QByteArray tapeFile(const QList<TapeLine>& lines, const TextFileForm& form);
 
-/// The readings file's bytes: the comments and damaged lines first as they were, then one pair a line.
+/// The readings file's bytes: one pair a line, the comments and damaged lines as they were in their places.
 QByteArray readingsFile(const QList<ReadingLine>& lines, const TextFileForm& form);
 
 /// Splits an announcement file into lines with their raw bytes; the form records line ends.

@@ -132,9 +132,9 @@ private Q_SLOTS:
         QVERIFY2(RouteFiles::save(route.place, data, saved, &error), qPrintable(error));
         QCOMPARE(ToolRun::read(dir.filePath(QStringLiteral("5tp.csv"))),
                  Sjis::encode(QStringLiteral(" \"一行目\" , 0 ,1\n\"次は、\"\"二\"\"です。\",1,2\n\"三\",1,3")));
-        // Comments and damaged lines are kept (first), nothing is lost.
+        // Comments and damaged lines are kept in their places, nothing is lost.
         QCOMPARE(ToolRun::read(dir.filePath(QStringLiteral("yomi.csv"))),
-                 "# comment\r\n" + Sjis::encode(QStringLiteral("壊れた行\r\n一,いち\r\n二,ふた\r\n")));
+                 "# comment\r\n" + Sjis::encode(QStringLiteral("一,いち\r\n壊れた行\r\n二,ふた\r\n")));
         QCOMPARE(TapeFile::parse(ToolRun::read(dir.filePath(QStringLiteral("5tp.csv")))).entries[1].Text,
                  data.tape[1].entry.Text);
     }
@@ -245,6 +245,28 @@ private Q_SLOTS:
         QCOMPARE(pairs.pairs.size(), 2);
         QCOMPARE(pairs.pairs[0].reading, QStringLiteral("みなとまち")); // the user's reading kept
         QCOMPARE(pairs.pairs[1].written, QStringLiteral("停留所1"));
+    }
+
+    void readReadings_sameLinesAsTheSimulatorsReader_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        const QByteArray one = QStringLiteral("一,いち").toUtf8();
+        QTest::newRow("utf-8 after a mark") << QByteArray("\xEF\xBB\xBF" + one + "\n#c\n" + one);
+        // A mark inside a code page 932 file is no mark: that line does not read as UTF-8.
+        QTest::newRow("mark inside") << QByteArray(Sjis::encode(QStringLiteral("二,に")) + "\n\xEF\xBB\xBF" + one);
+        QTest::newRow("damaged and quoted") << Sjis::encode(QStringLiteral("\"a,b\",えー\r\n壊れ\r\n\"x,い\r\n"));
+    }
+    void readReadings_sameLinesAsTheSimulatorsReader()
+    {
+        QFETCH(QByteArray, file);
+        QList<ReadingLine> lines;
+        TextFileForm form;
+        RouteText::readReadings(file, lines, form);
+        QList<Readings::Pair> pairs;
+        for (const ReadingLine& l : lines)
+            pairs.append(l.pair);
+        QCOMPARE(pairs, Readings::parse(file).pairs);
+        QCOMPARE(Readings::parse(RouteText::readingsFile(lines, form)).pairs, pairs);
     }
 
     void numberOfFile_names_data()
