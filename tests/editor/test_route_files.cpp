@@ -2,6 +2,7 @@
 // Opening and saving a route: identical bytes when nothing changed, the changed files written all
 // or none, and the routes the simulator refuses refused in its words.
 #include "core/fare_file.h"
+#include "editor/folder_routes.h"
 #include "editor/route_check.h"
 #include "editor/route_files.h"
 #include "platform/base/safe_file.h"
@@ -267,6 +268,26 @@ private Q_SLOTS:
             pairs.append(l.pair);
         QCOMPARE(pairs, Readings::parse(file).pairs);
         QCOMPARE(Readings::parse(RouteText::readingsFile(lines, form)).pairs, pairs);
+    }
+
+    void folderRoutes_byNumber_withStopsAndEnds()
+    {
+        QTemporaryDir dir;
+        ToolRun::write(dir.filePath(QStringLiteral("12.HY3")), FareFile::serialize(sampleStops(5)));
+        ToolRun::write(dir.filePath(QStringLiteral("2.hy3")), FareFile::serialize(sampleStops(3)));
+        ToolRun::write(dir.filePath(QStringLiteral("3.hy3")), QByteArray("\x05\x00", 2));
+        ToolRun::write(dir.filePath(QStringLiteral("notes.hy3")), FareFile::serialize(sampleStops(2)));
+        const QList<FolderRoute> routes = FolderRoutes::list(dir.path());
+        QCOMPARE(routes.size(), 3);
+        QCOMPARE(routes[0].number, 2);
+        QCOMPARE(routes[0].stops, 3);
+        QCOMPARE(routes[0].first, QStringLiteral("停留所1"));
+        QCOMPARE(routes[0].last, QStringLiteral("停留所3"));
+        QCOMPARE(routes[1].number, 3);
+        QCOMPARE(routes[1].stops, -1);
+        QVERIFY(routes[1].error.contains(QStringLiteral("途中で終わって")));
+        QCOMPARE(routes[2].number, 12);
+        QCOMPARE(routes[2].stops, 5);
     }
 
     void numberOfFile_names_data()
