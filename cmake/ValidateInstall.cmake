@@ -21,10 +21,10 @@ set(root ${STAGE}${PREFIX})
 # What the tree must hold, by kind. Another program of the package adds its names here: its
 # executable to `programs`, its man page to `man_pages`, its menu entry's and its metainfo's IDs to
 # `menu_entries` and `metainfo_components`; every menu entry and metainfo file found is validated.
-set(programs 905 hy3tool)
-set(man_pages 905.1 hy3tool.1)
-set(menu_entries ${APP_ID} ${APP_ID}.Demo)
-set(metainfo_components ${APP_ID})
+set(programs 905 905-editor hy3tool)
+set(man_pages 905.1 905-editor.1 hy3tool.1)
+set(menu_entries ${APP_ID} ${APP_ID}.Demo ${APP_ID}.Editor)
+set(metainfo_components ${APP_ID} ${APP_ID}.Editor)
 set(demo_files 905.in4 1.hy3 2.hy3 1tp.csv 2tp.csv yomi.csv sounds/route_set.wav sounds/melody.mid
     plugins/kario_standard.4SP plugins/kario_simple.4SP)
 # Documents: the copyright file as it is, the changelogs compressed, the others compressed when
