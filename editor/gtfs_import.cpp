@@ -34,7 +34,10 @@ Feed load(const QString& path, std::atomic<int>* stage, const std::atomic<bool>*
     const std::unique_ptr<GtfsSource> source = GtfsSource::open(path);
     f.feed = GtfsFeed::load(*source, f.warnings);
     step(stage, cancel);
-    f.fares = GtfsFares::load(*source);
+    f.fares.emplace(f.feed, GtfsFares::load(*source));
+    if (f.fares->noFareFiles())
+        f.warnings.append(
+            QStringLiteral("運賃のファイル（fare_attributes.txt、fare_rules.txt）がないため、運賃はすべて空欄です。"));
     step(stage, cancel);
     f.readings = GtfsReadings::load(*source, f.warnings);
     step(stage, cancel);
@@ -50,7 +53,8 @@ Feed load(const QString& path, std::atomic<int>* stage, const std::atomic<bool>*
         row.last = f.feed.stops[p.stops.last()].name;
         row.name = route.name;
         try {
-            const GtfsConvertedRoute converted = convertGtfsRoute(f.feed, f.fares, f.readings, choiceOf(f, p));
+            const GtfsConvertedRoute converted =
+                convertGtfsRoute(f.feed, *f.fares, f.readings, f.patterns, choiceOf(f, p));
             int highest = 0;
             for (const FareStop& s : converted.stops)
                 highest = std::max<int>(highest, s.TicketNumber);
@@ -70,7 +74,8 @@ Route convert(const Feed& f, int index)
 {
     if (index < 0 || index >= f.patterns.size())
         throw GtfsError(QStringLiteral("系統パターンが選ばれていません。"));
-    const GtfsConvertedRoute converted = convertGtfsRoute(f.feed, f.fares, f.readings, choiceOf(f, f.patterns[index]));
+    const GtfsConvertedRoute converted =
+        convertGtfsRoute(f.feed, *f.fares, f.readings, f.patterns, choiceOf(f, f.patterns[index]));
     Route route;
     route.data.stops = converted.stops;
     route.headsign = converted.headsign;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editor/route_data.h"
+#include "tools/hy3tool/gtfs_fares.h"
 #include "tools/hy3tool/gtfs_feed.h"
 #include "tools/hy3tool/gtfs_route.h"
 
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <optional>
 
 namespace GtfsImport {
 
@@ -32,7 +34,7 @@ struct PatternRow
 struct Feed
 {
     GtfsFeed feed;
-    GtfsFares fares;
+    std::optional<GtfsFareIndex> fares; ///< the fare rules by zone, made once for every pattern
     GtfsReadings readings;
     QList<GtfsPattern> patterns;
     QList<PatternRow> rows;

@@ -33,8 +33,10 @@ private Q_SLOTS:
             const QList<QByteArray> cols = lines[i].split('\t');
             QCOMPARE(f.rows[i].routeId, QString::fromUtf8(cols[0]));
             QCOMPARE(QString::number(f.rows[i].stops), QString::fromUtf8(cols[2]));
-            QCOMPARE(f.rows[i].first, QString::fromUtf8(cols[4]));
-            QCOMPARE(f.rows[i].last, QString::fromUtf8(cols[5]));
+            const QByteArray tickets = f.rows[i].tickets < 0 ? "-" : QByteArray::number(f.rows[i].tickets);
+            QCOMPARE(tickets, cols[4]);
+            QCOMPARE(f.rows[i].first, QString::fromUtf8(cols[5]));
+            QCOMPARE(f.rows[i].last, QString::fromUtf8(cols[6]));
         }
 
         // The first pattern (R1, A) against the converter's files for that route.
