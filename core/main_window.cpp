@@ -82,7 +82,8 @@ Form1::Form1(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     buildControls();
 
-    m_imgRes[0].setPicture(PanelArtwork::builtIn());
+    // Drawn when it is first shown: a settings file with pictures of its own never needs it.
+    m_imgRes[0].setPicture(PanelPicture::builtIn());
 
     m_timer1.setInterval(1000);
     connect(&m_timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
@@ -130,8 +131,10 @@ void Form1::buildControls()
     }
 }
 
-void Form1::setPicture(const QImage& picture)
+void Form1::setPicture(const PanelPicture& picture)
 {
+    if (picture == m_picture)
+        return;
     m_picture = picture;
     update();
 }
@@ -153,16 +156,14 @@ void Form1::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     if (m_fullScreen)
         painter.fillRect(rect(), Qt::black);
-    // The display in ×1 pixels on a scaled painter: the picture is sampled nearest-neighbour, so it
-    // is enlarged without blur.
+    // The display in ×1 pixels on a scaled painter; the picture draws itself at the scale.
     painter.translate(m_viewOrigin);
     painter.scale(m_viewScale, m_viewScale);
     const QRect display(QPoint(0, 0), PanelGeometry::kFormSize);
     painter.setClipRect(display);
-    const QColor grey = OleColor::toQColor(kWindowGrey);
-    painter.fillRect(display, grey);
-    if (!m_picture.isNull())
-        painter.drawImage(QPoint(0, 0), m_picture);
+    if (!QRect(QPoint(0, 0), m_picture.size()).contains(display))
+        painter.fillRect(display, OleColor::toQColor(kWindowGrey));
+    m_picture.paint(painter);
 }
 
 void Form1::mousePressEvent(QMouseEvent* event)

@@ -3,6 +3,8 @@
 // stop-name display and the 3 × 6 fare cells with their ticket-number labels.
 #pragma once
 
+#include "core/panel_artwork.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QPoint>
@@ -23,11 +25,11 @@ class Q_Degit;
 class PictureHolder
 {
 public:
-    const QImage& picture() const { return m_picture; }
-    void setPicture(const QImage& picture) { m_picture = picture; }
+    const PanelPicture& picture() const { return m_picture; }
+    void setPicture(const PanelPicture& picture) { m_picture = picture; }
 
 private:
-    QImage m_picture;
+    PanelPicture m_picture;
 };
 
 /// The window's place in the settings file, in twips.
@@ -60,9 +62,9 @@ public:
     QTimer& Timer1() { return m_timer1; }
     PictureHolder& imgRes(int index) { return m_imgRes.at(index); }
 
-    /// The background picture, drawn at its own size from the top-left corner.
-    const QImage& picture() const { return m_picture; }
-    void setPicture(const QImage& picture);
+    /// The background picture, drawn at its own size from the top-left corner, at the view's scale.
+    const PanelPicture& picture() const { return m_picture; }
+    void setPicture(const PanelPicture& picture);
 
     /// Double-click on a fare digit: its settings dialog, then shift, zero fill and zero mode for
     /// all eighteen.
@@ -135,7 +137,7 @@ private:
     std::array<Q_Degit*, 2> m_timeDegit{};
     QTimer m_timer1;
     std::array<PictureHolder, 3> m_imgRes;
-    QImage m_picture;
+    PanelPicture m_picture;
 
     QWidget* m_operatorPanel = nullptr;
     std::function<QDateTime()> m_clock;
