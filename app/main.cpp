@@ -68,13 +68,14 @@ int answer(const CommandLine::Request& request, const QStringList& arguments)
 
 int main(int argc, char* argv[])
 {
-    // --help and --version answer without a display. Qt's own options (-platform, …) are known only
-    // once the application has taken them out, so anything else is read again below.
+    // --help, --version and every mistake on the command line are answered before a display is
+    // opened: without one, Qt would end the program before it could say what was wrong. Qt's own
+    // options (-platform, -display, …) are left to Qt.
     QStringList raw;
     for (int i = 0; i < argc; ++i)
         raw.append(QString::fromLocal8Bit(argv[i]));
-    if (const CommandLine::Request early = CommandLine::parse(raw);
-        early.action == CommandLine::Action::Help || early.action == CommandLine::Action::Version)
+    if (const CommandLine::Request early = CommandLine::parse(CommandLine::withoutToolkitOptions(raw));
+        early.action != CommandLine::Action::Run)
         return answer(early, raw);
 
     // The name and version the program reports (the sound server, the desktop). No organisation: it

@@ -8,6 +8,7 @@
 #include "controls/view_scale.h"
 #include "core/panel_artwork.h"
 #include "core/ports.h"
+#include "core/window_place.h"
 #include "platform/base/twips.h"
 #include "platform/gui/fonts.h"
 
@@ -265,12 +266,14 @@ void Form1::GetFormInfo(FormInfoRecord& record) const
 
 void Form1::SetFormInfo(const FormInfoRecord& record)
 {
+    const QPoint place(Twips::toPixels(Twips::clampPosition(record.FormLeft)),
+                       Twips::toPixels(Twips::clampPosition(record.FormTop)));
     if (m_fullScreen) {
-        m_windowedPos = QPoint(Twips::toPixels(record.FormLeft), Twips::toPixels(record.FormTop));
+        m_windowedPos = place;
         return;
     }
-    move(Twips::toPixels(record.FormLeft), pos().y());
-    move(pos().x(), Twips::toPixels(record.FormTop));
+    move(place.x(), pos().y());
+    move(pos().x(), place.y());
 }
 
 // --- the view ------------------------------------------------------------------------------------
@@ -279,6 +282,31 @@ int Form1::fittingScale(const QSize& area)
 {
     const QSize form = PanelGeometry::kFormSize;
     return ViewScale::limited(std::min(area.width() / form.width(), area.height() / form.height()));
+}
+
+QScreen* Form1::displayScreen() const
+{
+    // Before the window is shown its frame is its client area, at the place it is to open.
+    const QRect frame = frameGeometry();
+    QScreen* best = QGuiApplication::primaryScreen();
+    qint64 bestArea = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect on = frame.intersected(screen->geometry());
+        const qint64 area = on.isEmpty() ? 0 : qint64(on.width()) * on.height();
+        if (area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+int Form1::largestWindowScale() const
+{
+    const QScreen* on = displayScreen();
+    if (on == nullptr)
+        return kMaxWindowScale;
+    return WindowPlace::largestFittingScale(PanelGeometry::kFormSize, on->availableGeometry().size(), kMaxWindowScale);
 }
 
 QPoint Form1::toLogical(const QPoint& windowPoint) const
@@ -303,10 +331,24 @@ void Form1::setWindowScale(int scale)
 {
     m_windowScale = std::clamp(scale, 1, kMaxWindowScale);
     // A scale chosen in full screen is the window's: the display goes back to a window of that size.
-    if (m_fullScreen)
+    if (m_fullScreen) {
         setFullScreenView(false);
-    else
-        applyView();
+        return;
+    }
+    applyView();
+    keepOnScreen();
+}
+
+void Form1::keepOnScreen()
+{
+    // A window grown past the edge of its screen's available area moves back inside it.
+    const QScreen* on = displayScreen();
+    if (on == nullptr)
+        return;
+    const QRect frame = frameGeometry();
+    const QPoint inside = WindowPlace::moveInside(frame, on->availableGeometry());
+    if (inside != frame.topLeft())
+        move(inside);
 }
 
 void Form1::setFullScreenView(bool on)
@@ -388,6 +430,8 @@ void Form1::fillViewMenu(QMenu& menu)
         action->setCheckable(true);
         action->setChecked(!m_fullScreen && s == m_windowScale);
         action->setActionGroup(group);
+        // A window that would not fit on its screen is not offered.
+        action->setEnabled(s <= largestWindowScale());
         connect(action, &QAction::triggered, this, [this, s] { setWindowScale(s); });
     }
     QAction* full = menu.addAction(QStringLiteral("全画面表示"));

@@ -18,6 +18,7 @@
 class ChimeiCtl_DX;
 class QLabel;
 class QMenu;
+class QScreen;
 class Q_Degit;
 
 /// A picture holder outside the visible area: imgRes(i) keeps the built-in picture of backlight
@@ -105,6 +106,11 @@ public:
     /// The largest whole scale at which the display fits in `area` (at least 1, at most the
     /// controls' largest).
     static int fittingScale(const QSize& area);
+    /// The screen the display stands on: the one that shows most of it, else the primary one.
+    QScreen* displayScreen() const;
+    /// The largest window scale (1 … kMaxWindowScale) whose window fits in the available area of
+    /// the screen the display stands on; the menu offers no larger one.
+    int largestWindowScale() const;
     /// Maps a point of the window to the ×1 display, and back.
     QPoint toLogical(const QPoint& windowPoint) const;
     QPoint toWindow(const QPoint& logicalPoint) const;
@@ -128,6 +134,8 @@ private:
     void buildControls();
     /// Places every control at the current scale and origin and shapes the window again.
     void applyView();
+    /// Moves the window inside the available area of its screen where it has grown past it.
+    void keepOnScreen();
     QRect scaled(const QRect& logical) const;
     void applyMask();
 

@@ -22,15 +22,22 @@ int64_t distance(const QRect& a, const QRect& b)
     return dx * dx + dy * dy;
 }
 
-/// `from` moved the shortest way into `into`, its top-left inside when it does not fit.
-QPoint clampInto(const QRect& from, const QRect& into)
+} // namespace
+
+QPoint moveInside(const QRect& frame, const QRect& area)
 {
-    const int x = std::max(into.left(), std::min(from.left(), into.right() + 1 - from.width()));
-    const int y = std::max(into.top(), std::min(from.top(), into.bottom() + 1 - from.height()));
+    const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+    const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
     return {x, y};
 }
 
-} // namespace
+int largestFittingScale(const QSize& size, const QSize& area, int largest)
+{
+    int scale = largest;
+    while (scale > 1 && (size.width() * scale > area.width() || size.height() * scale > area.height()))
+        --scale;
+    return std::max(scale, 1);
+}
 
 bool isReachable(const QRect& frame, const QList<QRect>& areas)
 {
@@ -61,7 +68,7 @@ QPoint keepReachable(const QRect& frame, const QList<QRect>& areas)
             bestDistance = d;
         }
     }
-    return clampInto(frame, *best);
+    return moveInside(frame, *best);
 }
 
 std::optional<QPoint> besideDisplay(const QRect& panel, const QRect& display, const QRect& available)

@@ -25,6 +25,13 @@ bool isReachable(const QRect& frame, const QList<QRect>& areas);
 /// corner inside when it is larger than the area. No areas: where it is.
 QPoint keepReachable(const QRect& frame, const QList<QRect>& areas);
 
+/// The top-left that moves `frame` the shortest way into `area`; its top-left corner inside when
+/// it is larger than the area.
+QPoint moveInside(const QRect& frame, const QRect& area);
+
+/// The largest whole scale (1 … `largest`) at which `size` fits in `area`; 1 when none does.
+int largestFittingScale(const QSize& size, const QSize& area, int largest);
+
 /// Where the panel's frame `panel` can stand next to the display's frame `display`, uncovered,
 /// wholly inside `available`: right of the display, left, below or above it, the place nearest to
 /// the panel's own first. None when there is no room beside the display.

@@ -7,6 +7,7 @@
 #include "settings/settings_record.h"
 
 #include <QList>
+#include <QPoint>
 #include <QString>
 
 #include <array>
@@ -37,6 +38,8 @@ struct Targets
 
     // frmCtl.
     QWidget* frmCtl = nullptr;                  ///< its place, and the owner of the error box
+    /// The panel's place to keep (its frame's top-left); unset: where frmCtl stands.
+    std::function<QPoint()> CtlPlace;
     std::array<QScrollBar*, 2> HScroll1{};      ///< "ｽｸﾛｰﾙ速度", "ｽｸﾛｰﾙ間隔"
     QAbstractButton* Check2 = nullptr;          ///< "深夜料金"
     QAbstractButton* Check4 = nullptr;          ///< ">>", the ticket preview part shown
