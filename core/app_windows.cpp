@@ -489,13 +489,8 @@ void AppWindows::start()
     // The panel's own load; it is shown once every place is known, so it never moves in sight.
     ctl.Form_Load();
 
-    // The display at the screen's top-left, the panel at its bottom-right (the whole screen, not
-    // the work area). The panel's frame is not known before it is shown: its client area goes there.
-    form.move(0, 0);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect whole = screen->geometry();
-        ctl.move(whole.x() + whole.width() - ctl.width(), whole.y() + whole.height() - ctl.height());
-    }
+    // The display at the screen's top-left, the panel at its bottom-right.
+    m->reach.placeByDefault();
 
     // The window's rectangular shape, then a repaint.
     form.SetWindowRgn();
@@ -508,18 +503,18 @@ void AppWindows::start()
     // display that was left large.
     m->reach.placeAtStart();
 
-    // The panel on top; the speech engine once it has been painted.
-    ctl.show();
-    ctl.raise();
-    afterFirstPaint(ctl, [this] { completeStartup(); });
-
     // A MIDI sound among the options: its synthesiser gets ready in the background from now on.
     QStringList sounds;
     for (int i : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10})
         sounds << m->option.txtSelectSound(i).text();
     mdlSndAPI::PrepareSounds(m->media, sounds);
 
+    // The display first, so the window manager knows it when the panel comes as its transient
+    // window, on top; the speech engine once the panel has been painted.
     form.show();
+    ctl.show();
+    ctl.raise();
+    afterFirstPaint(ctl, [this] { completeStartup(); });
 }
 
 void AppWindows::completeStartup()

@@ -36,14 +36,33 @@ QRect PanelReach::displayFrame() const
 
 QRect PanelReach::panelFrame() const
 {
-    // Before it is shown the panel's frame is not known: its client area stands for it.
-    return m_panel.frameGeometry();
+    // Before it is first shown the window manager has not framed the panel yet; its frame is taken
+    // as large as the usual title bar and borders, so one brought back onto a screen fits there
+    // with its frame.
+    const QRect frame = m_panel.frameGeometry();
+    if (m_panel.windowHandle() != nullptr && m_panel.windowHandle()->isExposed())
+        return frame;
+    if (frame != m_panel.geometry())
+        return frame;
+    return {frame.topLeft(), frame.size() + kFrameAllowance};
 }
 
 void PanelReach::movePanel(const QPoint& to)
 {
     m_placedAt = to;
     m_panel.move(to);
+}
+
+void PanelReach::placeByDefault()
+{
+    // The display at the screen's top-left, the panel at its bottom-right (the whole screen, not
+    // the work area), its frame as estimated before it is shown inside the corner.
+    m_form.move(0, 0);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect whole = screen->geometry();
+        const QSize outer = panelFrame().size();
+        m_panel.move(whole.x() + whole.width() - outer.width(), whole.y() + whole.height() - outer.height());
+    }
 }
 
 void PanelReach::placeAtStart()

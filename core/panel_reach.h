@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 #include <optional>
 
@@ -22,6 +23,13 @@ public:
     PanelReach(Form1& form, QWidget& panel);
     ~PanelReach() override;
 
+    /// What window managers usually add around a window (borders and a title bar): the panel's
+    /// frame is taken as that much larger than its client area until it is shown and framed.
+    static constexpr QSize kFrameAllowance{2 * 8, 32 + 8};
+
+    /// The places of a first start: the display at the primary screen's top-left, the panel at
+    /// its bottom-right.
+    void placeByDefault();
     /// Before the windows are first shown, after the settings file was read.
     void placeAtStart();
     /// After every change of the display's scale or full screen.

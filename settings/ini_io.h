@@ -37,7 +37,7 @@ struct Targets
     std::function<void(const SettingsFile::FormInfo&)> SetFormInfo;
 
     // frmCtl.
-    QWidget* frmCtl = nullptr;                  ///< its place, and the owner of the error box
+    QWidget* frmCtl = nullptr; ///< its place, and the owner of the error box
     /// The panel's place to keep (its frame's top-left); unset: where frmCtl stands.
     std::function<QPoint()> CtlPlace;
     std::array<QScrollBar*, 2> HScroll1{};      ///< "ｽｸﾛｰﾙ速度", "ｽｸﾛｰﾙ間隔"

@@ -120,11 +120,21 @@ QStringList withoutToolkitOptions(const QStringList& arguments)
 {
     // Qt's own options: those of the GUI application, of the widgets and of the X11 platform.
     static const QStringList withValue{
-        QStringLiteral("-platform"),      QStringLiteral("-platformpluginpath"), QStringLiteral("-platformtheme"),
-        QStringLiteral("-plugin"),        QStringLiteral("-qwindowgeometry"),    QStringLiteral("-qwindowicon"),
-        QStringLiteral("-qwindowtitle"),  QStringLiteral("-session"),            QStringLiteral("-style"),
-        QStringLiteral("-stylesheet"),    QStringLiteral("-display"),            QStringLiteral("-geometry"),
-        QStringLiteral("-name"),          QStringLiteral("-title"),              QStringLiteral("-qmljsdebugger"),
+        QStringLiteral("-platform"),
+        QStringLiteral("-platformpluginpath"),
+        QStringLiteral("-platformtheme"),
+        QStringLiteral("-plugin"),
+        QStringLiteral("-qwindowgeometry"),
+        QStringLiteral("-qwindowicon"),
+        QStringLiteral("-qwindowtitle"),
+        QStringLiteral("-session"),
+        QStringLiteral("-style"),
+        QStringLiteral("-stylesheet"),
+        QStringLiteral("-display"),
+        QStringLiteral("-geometry"),
+        QStringLiteral("-name"),
+        QStringLiteral("-title"),
+        QStringLiteral("-qmljsdebugger"),
     };
     static const QStringList alone{
         QStringLiteral("-reverse"), QStringLiteral("-widgetcount"), QStringLiteral("-nograb"),

@@ -3,6 +3,7 @@
 // quit again and again from settings files written for the purpose, its windows measured through the
 // X server. Places that hold, places that no screen shows, a scale too large for the screen, the
 // panel out from under a large display, and the command line without any display.
+#include "core/panel_artwork.h"
 #include "settings/settings_record.h"
 #include "settings/view_settings.h"
 
@@ -166,8 +167,8 @@ private:
         if (question == 0)
             return false;
         QTest::qWait(300);
-        m_x.xdotool({QStringLiteral("key"), QStringLiteral("--window"), QString::number(question),
-                     QStringLiteral("Return")});
+        m_x.xdotool(
+            {QStringLiteral("key"), QStringLiteral("--window"), QString::number(question), QStringLiteral("Return")});
         if (!m_program.waitForFinished(5000)) {
             // A window manager may keep the focus where synthetic keys do not reach: the key as typed.
             m_x.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(question)});
@@ -333,35 +334,47 @@ private Q_SLOTS:
         QCOMPARE(ViewSettings::read(viewFile()).scale, 3);
     }
 
+    void largeDisplay_leavesThePanelInReach_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<bool>("roomBeside");
+        QTest::newRow("x2, room on the right") << 2 << true;
+        QTest::newRow("x3, hardly any room") << 3 << false;
+    }
     void largeDisplay_leavesThePanelInReach()
     {
+        QFETCH(int, scale);
+        QFETCH(bool, roomBeside);
         QVERIFY(startOpenbox());
         firstStart();
         // The panel's own place lies under a ×3 display.
         const QPoint own(300, 200);
         writePlaces(0, 0, own.x() * kTwips, own.y() * kTwips);
-        writeView(3);
+        writeView(scale);
         QVERIFY(start());
         Placed d = settled(kDisplayName);
         Placed p = settled(kPanelName);
-        QCOMPARE(d.frame.size(), QSize(543, 283) * 3);
-        QVERIFY2(!p.frame.intersects(d.frame),
-                 qPrintable(QStringLiteral("panel at %1, %2").arg(p.frame.x()).arg(p.frame.y())));
+        QCOMPARE(d.frame.size(), QSize(543, 283) * scale);
+        // Below the display where there is room for the panel with its frame, else above it.
         QVERIFY(inside(p.frame));
+        QVERIFY2(!p.frame.intersects(d.frame) || (!roomBeside && isAbove(p, d)),
+                 qPrintable(QStringLiteral("panel at %1, %2").arg(p.frame.x()).arg(p.frame.y())));
 
         // Full screen covers the whole screen: the panel stays above it.
-        m_x.xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")});
-        m_x.xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        m_x.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(d.client)});
         m_x.xdotool({QStringLiteral("key"), QStringLiteral("F11")});
         QVERIFY(XSession::waitFor([&] { return place(d.client).frame.size() == kScreen; }));
-        // A click on the display (which raises it) leaves the panel on top as well.
+        // A click on the display (which raises it) leaves the panel on top as well: on a fare cell,
+        // where a press is the cell's and does not start moving the window.
+        const QPoint cell = PanelGeometry::degitRect(1).center() * place(d.client).frame.width() / 543;
+        m_x.xdotool({QStringLiteral("mousemove"), QString::number(cell.x()), QString::number(cell.y())});
         m_x.xdotool({QStringLiteral("click"), QStringLiteral("1")});
         QTest::qWait(500);
         QVERIFY(XSession::waitFor([&] { return isAbove(place(p.client), place(d.client)); }));
 
         // Out of full screen, back at ×1 through the display's menu: the panel goes back to its place.
         m_x.xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-        QVERIFY(XSession::waitFor([&] { return place(d.client).frame.size() == QSize(543, 283) * 3; }));
+        QVERIFY(XSession::waitFor([&] { return place(d.client).frame.size() == QSize(543, 283) * scale; }));
         m_x.xdotool({QStringLiteral("mousemove"), QStringLiteral("20"), QStringLiteral("150")});
         m_x.xdotool({QStringLiteral("click"), QStringLiteral("3")});
         QTest::qWait(500);
@@ -382,8 +395,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus")} << QStringLiteral("--bogus");
-        QTest::newRow("--settings without a file") << QStringList{QStringLiteral("--settings")}
-                                                   << QStringLiteral("--settings");
+        QTest::newRow("--settings without a file")
+            << QStringList{QStringLiteral("--settings")} << QStringLiteral("--settings");
         QTest::newRow("an extra argument") << QStringList{QStringLiteral("extra")} << QStringLiteral("extra");
         QTest::newRow("--demo with --settings")
             << QStringList{QStringLiteral("--demo"), QStringLiteral("--settings"), QStringLiteral("x.in4")}
