@@ -316,9 +316,37 @@ private Q_SLOTS:
         QCOMPARE(texts,
                  (QStringList{QStringLiteral("×1"), QStringLiteral("×2"), QStringLiteral("×3"), QStringLiteral("×4")}));
         QVERIFY(scales.at(0)->isChecked());
-        scales.at(2)->trigger();
-        QCOMPARE(form.windowScale(), 3);
-        QCOMPARE(form.size(), QSize(543, 283) * 3);
+        // ×1 always fits; the test's screen may be too small for more.
+        form.setWindowScale(2);
+        scales.at(0)->trigger();
+        QCOMPARE(form.windowScale(), 1);
+        QCOMPARE(form.size(), QSize(543, 283));
+    }
+
+    void menu_greysOutTheScalesThatDoNotFit()
+    {
+        Form1 form;
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        QVERIFY(screen != nullptr);
+        const QSize area = screen->availableGeometry().size();
+        int fitting = 1;
+        while (fitting < 4 && 543 * (fitting + 1) <= area.width() && 283 * (fitting + 1) <= area.height())
+            ++fitting;
+        QCOMPARE(form.largestWindowScale(), fitting);
+        QMenu menu;
+        form.fillViewMenu(menu);
+        const QList<QAction*> scales = menu.actions().at(0)->menu()->actions();
+        for (int s = 1; s <= 4; ++s)
+            QCOMPARE(scales.at(s - 1)->isEnabled(), s <= fitting);
+    }
+
+    void largerScale_movesTheWindowInsideItsScreen()
+    {
+        Form1 form;
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        form.move(area.right() - 600, area.bottom() - 300);
+        form.setWindowScale(form.largestWindowScale());
+        QVERIFY(area.contains(form.frameGeometry()));
     }
 
     void atTwice_dragAndDigitDoubleClick_workAsAtOnce()
