@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QPainterPath>
 #include <QHash>
 #include <QLabel>
 #include <QScreen>
@@ -379,10 +380,31 @@ void frmCtl::buildControls()
     m_Option4[1]->setAutoExclusive(true);
     m_Option4[2]->setAutoExclusive(true);
     m_Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+    centreSeparator();
 
     // The list entry lies in front at the very first start.
     m_Frame1[0]->raise();
     wireControls();
+}
+
+void frmCtl::centreSeparator()
+{
+    // The "-" between route and section stands on the middle of the digits beside it: as high as
+    // the digits' labels, with its stroke moved onto the middle of their ink (a font puts a hyphen
+    // lower than the digits' middle, and a label one as high as the box would centre the box).
+    QLabel& digits = *m_Label2[0];
+    QLabel& dash = *m_Label2[1];
+    // The glyphs' outlines, not their metrics' boxes: a hyphen's box reaches down to the baseline.
+    const auto inkMiddle = [&dash](const QString& text) {
+        QPainterPath ink;
+        ink.addText(0, 0, dash.font(), text);
+        return ink.boundingRect().center().y();
+    };
+    const int lift = qRound(inkMiddle(QStringLiteral("0")) - inkMiddle(QStringLiteral("-")));
+    dash.setAlignment(Qt::AlignCenter);
+    // As tall as the digits' label it reaches over the sunken border around them: no fill of its own.
+    dash.setAutoFillBackground(false);
+    dash.setGeometry(dash.x(), digits.y() + lift, dash.width(), digits.height());
 }
 
 void frmCtl::wireControls()

@@ -164,6 +164,7 @@ protected:
 private:
     void buildControls();
     void wireControls();
+    void centreSeparator();
     /// Runs a handler; a program end confirmed inside it ends it, and a close request kept during
     /// one of its waits is answered when it returns.
     template <typename Work> void guarded(Work&& work);
