@@ -22,11 +22,13 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
-#include <QPainterPath>
 #include <QHash>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QPainterPath>
 #include <QScreen>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <vector>
 
@@ -434,6 +436,33 @@ void frmCtl::wireControls()
     connect(m_cmdTapeBack, &QPushButton::clicked, this, &frmCtl::cmdTapeBack_Click);
     connect(m_cmdTapeStop, &QPushButton::clicked, this, &frmCtl::cmdTapeStop_Click);
     connect(m_cmdTapeSet, &QPushButton::clicked, this, &frmCtl::cmdTapeSet_Click);
+    // Their tooltips are asked for when shown: the announcement they would speak then.
+    m_cmdTapeNext->installEventFilter(this);
+    m_cmdTapeBack->installEventFilter(this);
+}
+
+QString frmCtl::tapeStepText(int direction) const
+{
+    if (!attached())
+        return {};
+    const mdlQ_Tape::Tape& tape = m_links->tape;
+    // Stepping past either end speaks nothing: TapeNext stays on the last entry, TapeBack on the first.
+    return tape.GetTapeText(tape.GetTapeIndex() + (direction == 1 ? 1 : -1));
+}
+
+bool frmCtl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && (watched == m_cmdTapeNext || watched == m_cmdTapeBack)) {
+        const QString text = tapeStepText(watched == m_cmdTapeNext ? 1 : 0);
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            auto* help = static_cast<QHelpEvent*>(event);
+            QToolTip::showText(help->globalPos(), text, static_cast<QWidget*>(watched));
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmCtl::attach(const PanelLinks& links)

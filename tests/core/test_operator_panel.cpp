@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -35,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <functional>
 
@@ -372,6 +374,37 @@ private Q_SLOTS:
         const auto* frame = ctl.findChild<PanelFrame*>(name, Qt::FindDirectChildrenOnly);
         QVERIFY(frame);
         QCOMPARE(frame->geometry(), place);
+    }
+
+    void tapeButtons_tellTheNextAndThePreviousAnnouncement()
+    {
+        App app;
+        frmCtl& ctl = app.ctl();
+        // No announcements: nothing to tell.
+        QCOMPARE(ctl.tapeStepText(1), QString());
+        app.writeFile(QStringLiteral("12tp.csv"), "First stop,0,0\r\n\"Second, please\",0,0\r\n");
+        app.windows.tape().LoadTapeData(app.dir.path() + QLatin1Char('/'), QStringLiteral("12"));
+        QCOMPARE(app.windows.tape().GetTapeCount(), 2);
+
+        const auto tooltipOf = [](QWidget& button) {
+            QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), button.mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(&button, &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(ctl.tapeStepText(1), QStringLiteral("First stop"));
+        QCOMPARE(ctl.tapeStepText(0), QString());
+        ctl.cmdTapeNext_Click();
+        QCOMPARE(ctl.tapeStepText(1), QStringLiteral("Second, please"));
+        QCOMPARE(ctl.tapeStepText(0), QString()); // "戻し" stays on the first one
+        ctl.cmdTapeNext_Click();
+        QCOMPARE(ctl.tapeStepText(1), QString()); // "送り" stays on the last one
+        QCOMPARE(ctl.tapeStepText(0), QStringLiteral("First stop"));
+        ctl.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ctl));
+        QCOMPARE(tooltipOf(ctl.cmdTapeBack()), QStringLiteral("First stop"));
+        // Nothing to tell: the tooltip goes (after its fading).
+        tooltipOf(ctl.cmdTapeNext());
+        QTRY_VERIFY(!QToolTip::isVisible());
     }
 
     void keypadSeparator_standsOnTheDigitsMiddle()

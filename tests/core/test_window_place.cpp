@@ -12,7 +12,7 @@ Q_DECLARE_METATYPE(std::optional<QPoint>)
 
 namespace {
 
-const QRect kLeftScreen(0, 0, 1920, 1040);   // a task bar of 40 at the bottom
+const QRect kLeftScreen(0, 0, 1920, 1040);     // a task bar of 40 at the bottom
 const QRect kRightScreen(1920, 0, 1280, 1024); // a smaller one to the right
 
 } // namespace
@@ -32,12 +32,10 @@ private Q_SLOTS:
         QTest::newRow("across both") << QRect(QPoint(1800, 300), panel) << QPoint(1800, 300);
         QTest::newRow("partly off the right, the title in reach")
             << QRect(QPoint(3100, 500), panel) << QPoint(3100, 500);
-        QTest::newRow("too little of the title in reach")
-            << QRect(QPoint(3150, 500), panel) << QPoint(3200 - 355, 500);
+        QTest::newRow("too little of the title in reach") << QRect(QPoint(3150, 500), panel) << QPoint(3200 - 355, 500);
         QTest::newRow("title above the screen") << QRect(QPoint(200, -30), panel) << QPoint(200, 0);
         QTest::newRow("under the task bar") << QRect(QPoint(200, 1030), panel) << QPoint(200, 1040 - 195);
-        QTest::newRow("a monitor removed on the right")
-            << QRect(QPoint(3400, 200), panel) << QPoint(3200 - 355, 200);
+        QTest::newRow("a monitor removed on the right") << QRect(QPoint(3400, 200), panel) << QPoint(3200 - 355, 200);
         QTest::newRow("below the smaller screen") << QRect(QPoint(2000, 1030), panel) << QPoint(2000, 1024 - 195);
         QTest::newRow("far left and above") << QRect(QPoint(-143165577, -143165577), panel) << QPoint(0, 0);
         QTest::newRow("far right and below")
@@ -77,8 +75,8 @@ private Q_SLOTS:
             << QRect(QPoint(300, 900), panel) << QRect(0, 100, 1086, 1000) << std::optional(QPoint(1086, 1040 - 195));
         QTest::newRow("no room: none") << QRect(QPoint(300, 200), panel) << QRect(0, 0, 1629, 900)
                                        << std::optional<QPoint>();
-        QTest::newRow("full screen: none") << QRect(QPoint(300, 200), panel) << QRect(0, 0, 1920, 1080)
-                                           << std::optional<QPoint>();
+        QTest::newRow("full screen: none")
+            << QRect(QPoint(300, 200), panel) << QRect(0, 0, 1920, 1080) << std::optional<QPoint>();
     }
     void besideDisplay()
     {
