@@ -390,6 +390,36 @@ private Q_SLOTS:
         QCOMPARE(QPoint(s.ctrlData.CtlLeft, s.ctrlData.CtlTop), own * kTwips);
     }
 
+    void withoutASoundCard_alsaSaysNothing_andTheMissingDeviceIsNotedOnce()
+    {
+        firstStart();
+        // ALSA told to use a card that is not there, as on a machine without any.
+        QProcessEnvironment env = m_x.environment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("alsa"));
+        env.insert(QStringLiteral("ALSA_CARD"), QStringLiteral("KarioNoSuchCard"));
+        env.remove(QStringLiteral("QT_LOGGING_RULES"));
+        m_program.setProcessEnvironment(env);
+        m_program.setWorkingDirectory(m_dir.path());
+        m_program.setProcessChannelMode(QProcess::SeparateChannels);
+        m_program.start(program(), {});
+        QVERIFY(m_program.waitForStarted());
+        const Placed p = settled(kPanelName);
+        QVERIFY(p.client != 0);
+        // The audio device is opened once the panel has been painted: give it the time it takes.
+        const QString note = QStringLiteral("音声の出力装置を開けません");
+        QString err;
+        XSession::waitFor([&] {
+            err += QString::fromUtf8(m_program.readAllStandardError());
+            return err.contains(note);
+        });
+        QVERIFY(quit(p));
+        err += QString::fromUtf8(m_program.readAllStandardError());
+        m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QVERIFY2(!err.contains(QStringLiteral("ALSA lib")), qPrintable(err));
+        QCOMPARE(err.count(note), 1);
+    }
+
     void commandLineErrors_withoutADisplay_exitWithTwo_data()
     {
         QTest::addColumn<QStringList>("arguments");
