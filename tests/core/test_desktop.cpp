@@ -268,7 +268,12 @@ private Q_SLOTS:
 
         for (int cycle = 1; cycle <= 5; ++cycle) {
             QVERIFY(start());
+            // Placed before it is shown: where it first appears is where it stays.
+            const Window shown = XSession::waitForViewable(m_x, kPanelName);
+            QVERIFY(shown != 0);
+            const QPoint first = place(shown).frame.topLeft();
             const Placed p = settled(kPanelName);
+            QCOMPARE(first, p.frame.topLeft());
             const Placed d = settled(kDisplayName);
             QVERIFY(p.client != 0 && d.client != 0);
             QCOMPARE(p.frame.topLeft(), panel);
