@@ -74,9 +74,18 @@ int main(int argc, char* argv[])
     QStringList raw;
     for (int i = 0; i < argc; ++i)
         raw.append(QString::fromLocal8Bit(argv[i]));
-    if (const CommandLine::Request early = CommandLine::parse(CommandLine::withoutToolkitOptions(raw));
-        early.action != CommandLine::Action::Run)
+    const QStringList ours = CommandLine::withoutToolkitOptions(raw);
+    if (const CommandLine::Request early = CommandLine::parse(ours); early.action != CommandLine::Action::Run)
         return answer(early, raw);
+    // No window system to open and none asked for on the command line (-platform): said in our words.
+    const bool platformAsked = raw.size() != ours.size() && (raw.contains(QStringLiteral("-platform")) ||
+                                                             raw.contains(QStringLiteral("--platform")));
+    if (!platformAsked &&
+        !WindowSystem::hasDisplay(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"))) {
+        print(stderr, programName(raw) +
+                          QStringLiteral(": 画面がありません（DISPLAY も WAYLAND_DISPLAY も設定されていません）\n"));
+        return 1;
+    }
 
     // The name and version the program reports (the sound server, the desktop). No organisation: it
     // would move the configuration folder away from ~/.config/905/ and lose the settings file and the

@@ -425,7 +425,7 @@ private Q_SLOTS:
         QCOMPARE(err.count(note), 1);
     }
 
-    void commandLineErrors_withoutADisplay_exitWithTwo_data()
+    void commandLineErrors_withoutADisplay_areSaid_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
@@ -436,11 +436,12 @@ private Q_SLOTS:
         QTest::newRow("--demo with --settings")
             << QStringList{QStringLiteral("--demo"), QStringLiteral("--settings"), QStringLiteral("x.in4")}
             << QStringLiteral("--demo");
+        QTest::newRow("no display at all") << QStringList{} << QStringLiteral("DISPLAY");
         QTest::newRow("after one of Qt's own options")
             << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("--bogus")}
             << QStringLiteral("--bogus");
     }
-    void commandLineErrors_withoutADisplay_exitWithTwo()
+    void commandLineErrors_withoutADisplay_areSaid()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
@@ -453,8 +454,10 @@ private Q_SLOTS:
         QVERIFY(run.waitForFinished(20000));
         const QString err = QString::fromUtf8(run.readAllStandardError());
         QCOMPARE(run.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(run.exitCode(), 2);
-        QVERIFY2(err.contains(message) && err.contains(QStringLiteral("--help")), qPrintable(err));
+        // A start that is not a mistake fails for want of a display (1), and says so.
+        const bool mistake = !arguments.isEmpty();
+        QCOMPARE(run.exitCode(), mistake ? 2 : 1);
+        QVERIFY2(err.contains(message) && (!mistake || err.contains(QStringLiteral("--help"))), qPrintable(err));
     }
 };
 
