@@ -309,9 +309,8 @@ private Q_SLOTS:
         constexpr qint64 low = std::numeric_limits<int32_t>::min();
         constexpr qint64 high = std::numeric_limits<int32_t>::max();
         // Off every screen but in range: unchanged here; the windows bring them back when shown.
-        QTest::newRow("off the screen, in range")
-            << qint64(-150000) << qint64(45000) << qint64(45000) << qint64(-45) << QPoint(-10000, 3000)
-            << QPoint(3000, -3);
+        QTest::newRow("off the screen, in range") << qint64(-150000) << qint64(45000) << qint64(45000) << qint64(-45)
+                                                  << QPoint(-10000, 3000) << QPoint(3000, -3);
         QTest::newRow("beyond the range") << qint64(-3000000) << qint64(3000000) << qint64(1500000) << qint64(-300000)
                                           << QPoint(-16000, 16000) << QPoint(16000, -16000);
         QTest::newRow("32-bit ends") << low << high << high << low << QPoint(-16000, 16000) << QPoint(16000, -16000);
