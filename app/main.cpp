@@ -69,14 +69,24 @@ int answer(const CommandLine::Request& request, const QStringList& arguments)
 
 int main(int argc, char* argv[])
 {
-    // --help and --version answer without a display. Qt's own options (-platform, …) are known only
-    // once the application has taken them out, so anything else is read again below.
+    // --help, --version and every mistake on the command line are answered before a display is
+    // opened: without one, Qt would end the program before it could say what was wrong. Qt's own
+    // options (-platform, -display, …) are left to Qt.
     QStringList raw;
     for (int i = 0; i < argc; ++i)
         raw.append(QString::fromLocal8Bit(argv[i]));
-    if (const CommandLine::Request early = CommandLine::parse(raw);
-        early.action == CommandLine::Action::Help || early.action == CommandLine::Action::Version)
+    const QStringList ours = CommandLine::withoutToolkitOptions(raw);
+    if (const CommandLine::Request early = CommandLine::parse(ours); early.action != CommandLine::Action::Run)
         return answer(early, raw);
+    // No window system to open and none asked for on the command line (-platform): said in our words.
+    const bool platformAsked = raw.size() != ours.size() && (raw.contains(QStringLiteral("-platform")) ||
+                                                             raw.contains(QStringLiteral("--platform")));
+    if (!platformAsked &&
+        !WindowSystem::hasDisplay(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"))) {
+        print(stderr, programName(raw) +
+                          QStringLiteral(": 画面がありません（DISPLAY も WAYLAND_DISPLAY も設定されていません）\n"));
+        return 1;
+    }
 
     // The name and version the program reports (the sound server, the desktop). No organisation: it
     // would move the configuration folder away from ~/.config/905/ and lose the settings file and the

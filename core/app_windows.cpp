@@ -12,6 +12,7 @@
 #include "core/mdl905_000.h"
 #include "core/panel_controls.h"
 #include "core/panel_keys.h"
+#include "core/panel_reach.h"
 #include "core/ports.h"
 #include "core/route_setting.h"
 #include "platform/base/blocking_wait.h"
@@ -34,6 +35,8 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -246,7 +249,8 @@ public:
         mdlIniIoEx::LoadIniFile(m_targets());
         // After the window's place was restored: full screen keeps it for leaving.
         const ViewSettings::Choice view = ViewSettings::read(ViewSettings::pathBeside(mdlIniIoEx::savePath()));
-        m_form.setWindowScale(view.scale);
+        // A scale whose window no longer fits on the display's screen starts at the largest that does.
+        m_form.setWindowScale(std::min(view.scale, m_form.largestWindowScale()));
         m_form.setFullScreenView(view.fullScreen);
     }
     void SaveIniFile() override
@@ -316,7 +320,7 @@ struct AppWindows::Parts
           tapePort(tape), ports{display, panel, options, sound, tapePort, ticket, host}, cycle(route, ports),
           setting(route, ports, cycle), backlight(form1, displayOptions), preview(option),
           copyMenu(&ctl.picSeirikenPrev(), [this] { return ctl.picSeirikenPrev().image(); }),
-          ini([this] { return iniTargets(); }, form1), keys(form1, ctl)
+          ini([this] { return iniTargets(); }, form1), keys(form1, ctl), reach(form1, ctl)
     {
         preview.setPanel(&ctl.picSeirikenPrev(), &ctl.Combo1());
     }
@@ -339,6 +343,7 @@ struct AppWindows::Parts
             form1.SetFormInfo(FormInfoRecord{info.FormLeft, info.FormTop});
         };
         t.frmCtl = &ctl;
+        t.CtlPlace = [this] { return reach.panelPlace(); };
         t.HScroll1 = {&ctl.HScroll1(0), &ctl.HScroll1(1)};
         t.Check2 = &ctl.Check2();
         t.Check4 = &ctl.Check4();
@@ -378,6 +383,7 @@ struct AppWindows::Parts
     SeirikenCopyMenu copyMenu;
     IniSettings ini;
     PanelKeys keys;
+    PanelReach reach;
 
     SettingsStore* settings = &ini;
     std::function<void()> endProgram = [] { QCoreApplication::exit(0); };
@@ -393,6 +399,7 @@ AppWindows::AppWindows(MediaPlayer& media, mdlQ_Tape::Tape::EngineFactory create
     m->ctl.attach(
         PanelLinks{m->form1, m->route, m->setting, m->cycle, m->backlight, m->tape, m->options, m->sound, *this});
     m->option.setSetProp([this] { SetProp(); });
+    m->form1.setViewChanged([this] { m->reach.viewChanged(); });
     // A close request kept during a wait that no handler of the panel answers is answered as soon
     // as the program is back in its event loop.
     QObject::connect(&m->media, &MediaPlayer::waitEnded, &m->ctl,
@@ -479,20 +486,11 @@ void AppWindows::start()
     mdl905_000::ZeroFareDigits(form);
     mdl905_000::SetModelDefaults(form, m->displayOptions, [this] { SetProp(); });
 
-    // The panel, its own load, on top; the speech engine once it has been painted.
+    // The panel's own load; it is shown once every place is known, so it never moves in sight.
     ctl.Form_Load();
-    ctl.show();
-    ctl.raise();
-    afterFirstPaint(ctl, [this] { completeStartup(); });
 
-    // The display at the screen's top-left, the panel at its bottom-right (the whole
-    // screen, not the work area).
-    form.move(0, 0);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect whole = screen->geometry();
-        const QSize outer = ctl.frameGeometry().size();
-        ctl.move(whole.x() + whole.width() - outer.width(), whole.y() + whole.height() - outer.height());
-    }
+    // The display at the screen's top-left, the panel at its bottom-right.
+    m->reach.placeByDefault();
 
     // The window's rectangular shape, then a repaint.
     form.SetWindowRgn();
@@ -501,13 +499,22 @@ void AppWindows::start()
     // The settings file, which overrides the places above.
     if (m->settings != nullptr)
         m->settings->LoadIniFile();
+    // Places that no screen shows now are brought back, and the panel steps out from under a
+    // display that was left large.
+    m->reach.placeAtStart();
+
     // A MIDI sound among the options: its synthesiser gets ready in the background from now on.
     QStringList sounds;
     for (int i : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10})
         sounds << m->option.txtSelectSound(i).text();
     mdlSndAPI::PrepareSounds(m->media, sounds);
 
+    // The display first, so the window manager knows it when the panel comes as its transient
+    // window, on top; the speech engine once the panel has been painted.
     form.show();
+    ctl.show();
+    ctl.raise();
+    afterFirstPaint(ctl, [this] { completeStartup(); });
 }
 
 void AppWindows::completeStartup()

@@ -8,6 +8,7 @@
 #include "controls/view_scale.h"
 #include "core/panel_artwork.h"
 #include "core/ports.h"
+#include "core/window_place.h"
 #include "platform/base/twips.h"
 #include "platform/gui/fonts.h"
 
@@ -82,7 +83,8 @@ Form1::Form1(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     buildControls();
 
-    m_imgRes[0].setPicture(PanelArtwork::builtIn());
+    // Drawn when it is first shown: a settings file with pictures of its own never needs it.
+    m_imgRes[0].setPicture(PanelPicture::builtIn());
 
     m_timer1.setInterval(1000);
     connect(&m_timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
@@ -130,8 +132,10 @@ void Form1::buildControls()
     }
 }
 
-void Form1::setPicture(const QImage& picture)
+void Form1::setPicture(const PanelPicture& picture)
 {
+    if (picture == m_picture)
+        return;
     m_picture = picture;
     update();
 }
@@ -153,16 +157,14 @@ void Form1::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     if (m_fullScreen)
         painter.fillRect(rect(), Qt::black);
-    // The display in ×1 pixels on a scaled painter: the picture is sampled nearest-neighbour, so it
-    // is enlarged without blur.
+    // The display in ×1 pixels on a scaled painter; the picture draws itself at the scale.
     painter.translate(m_viewOrigin);
     painter.scale(m_viewScale, m_viewScale);
     const QRect display(QPoint(0, 0), PanelGeometry::kFormSize);
     painter.setClipRect(display);
-    const QColor grey = OleColor::toQColor(kWindowGrey);
-    painter.fillRect(display, grey);
-    if (!m_picture.isNull())
-        painter.drawImage(QPoint(0, 0), m_picture);
+    if (!QRect(QPoint(0, 0), m_picture.size()).contains(display))
+        painter.fillRect(display, OleColor::toQColor(kWindowGrey));
+    m_picture.paint(painter);
 }
 
 void Form1::mousePressEvent(QMouseEvent* event)
@@ -264,12 +266,14 @@ void Form1::GetFormInfo(FormInfoRecord& record) const
 
 void Form1::SetFormInfo(const FormInfoRecord& record)
 {
+    const QPoint place(Twips::toPixels(Twips::clampPosition(record.FormLeft)),
+                       Twips::toPixels(Twips::clampPosition(record.FormTop)));
     if (m_fullScreen) {
-        m_windowedPos = QPoint(Twips::toPixels(record.FormLeft), Twips::toPixels(record.FormTop));
+        m_windowedPos = place;
         return;
     }
-    move(Twips::toPixels(record.FormLeft), pos().y());
-    move(pos().x(), Twips::toPixels(record.FormTop));
+    move(place.x(), pos().y());
+    move(pos().x(), place.y());
 }
 
 // --- the view ------------------------------------------------------------------------------------
@@ -278,6 +282,31 @@ int Form1::fittingScale(const QSize& area)
 {
     const QSize form = PanelGeometry::kFormSize;
     return ViewScale::limited(std::min(area.width() / form.width(), area.height() / form.height()));
+}
+
+QScreen* Form1::displayScreen() const
+{
+    // Before the window is shown its frame is its client area, at the place it is to open.
+    const QRect frame = frameGeometry();
+    QScreen* best = QGuiApplication::primaryScreen();
+    qint64 bestArea = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect on = frame.intersected(screen->geometry());
+        const qint64 area = on.isEmpty() ? 0 : qint64(on.width()) * on.height();
+        if (area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+int Form1::largestWindowScale() const
+{
+    const QScreen* on = displayScreen();
+    if (on == nullptr)
+        return kMaxWindowScale;
+    return WindowPlace::largestFittingScale(PanelGeometry::kFormSize, on->availableGeometry().size(), kMaxWindowScale);
 }
 
 QPoint Form1::toLogical(const QPoint& windowPoint) const
@@ -302,10 +331,24 @@ void Form1::setWindowScale(int scale)
 {
     m_windowScale = std::clamp(scale, 1, kMaxWindowScale);
     // A scale chosen in full screen is the window's: the display goes back to a window of that size.
-    if (m_fullScreen)
+    if (m_fullScreen) {
         setFullScreenView(false);
-    else
-        applyView();
+        return;
+    }
+    applyView();
+    keepOnScreen();
+}
+
+void Form1::keepOnScreen()
+{
+    // A window grown past the edge of its screen's available area moves back inside it.
+    const QScreen* on = displayScreen();
+    if (on == nullptr)
+        return;
+    const QRect frame = frameGeometry();
+    const QPoint inside = WindowPlace::moveInside(frame, on->availableGeometry());
+    if (inside != frame.topLeft())
+        move(inside);
 }
 
 void Form1::setFullScreenView(bool on)
@@ -387,6 +430,8 @@ void Form1::fillViewMenu(QMenu& menu)
         action->setCheckable(true);
         action->setChecked(!m_fullScreen && s == m_windowScale);
         action->setActionGroup(group);
+        // A window that would not fit on its screen is not offered.
+        action->setEnabled(s <= largestWindowScale());
         connect(action, &QAction::triggered, this, [this, s] { setWindowScale(s); });
     }
     QAction* full = menu.addAction(QStringLiteral("全画面表示"));

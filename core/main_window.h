@@ -3,6 +3,8 @@
 // stop-name display and the 3 × 6 fare cells with their ticket-number labels.
 #pragma once
 
+#include "core/panel_artwork.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QPoint>
@@ -16,6 +18,7 @@
 class ChimeiCtl_DX;
 class QLabel;
 class QMenu;
+class QScreen;
 class Q_Degit;
 
 /// A picture holder outside the visible area: imgRes(i) keeps the built-in picture of backlight
@@ -23,11 +26,11 @@ class Q_Degit;
 class PictureHolder
 {
 public:
-    const QImage& picture() const { return m_picture; }
-    void setPicture(const QImage& picture) { m_picture = picture; }
+    const PanelPicture& picture() const { return m_picture; }
+    void setPicture(const PanelPicture& picture) { m_picture = picture; }
 
 private:
-    QImage m_picture;
+    PanelPicture m_picture;
 };
 
 /// The window's place in the settings file, in twips.
@@ -60,9 +63,9 @@ public:
     QTimer& Timer1() { return m_timer1; }
     PictureHolder& imgRes(int index) { return m_imgRes.at(index); }
 
-    /// The background picture, drawn at its own size from the top-left corner.
-    const QImage& picture() const { return m_picture; }
-    void setPicture(const QImage& picture);
+    /// The background picture, drawn at its own size from the top-left corner, at the view's scale.
+    const PanelPicture& picture() const { return m_picture; }
+    void setPicture(const PanelPicture& picture);
 
     /// Double-click on a fare digit: its settings dialog, then shift, zero fill and zero mode for
     /// all eighteen.
@@ -103,6 +106,11 @@ public:
     /// The largest whole scale at which the display fits in `area` (at least 1, at most the
     /// controls' largest).
     static int fittingScale(const QSize& area);
+    /// The screen the display stands on: the one that shows most of it, else the primary one.
+    QScreen* displayScreen() const;
+    /// The largest window scale (1 … kMaxWindowScale) whose window fits in the available area of
+    /// the screen the display stands on; the menu offers no larger one.
+    int largestWindowScale() const;
     /// Maps a point of the window to the ×1 display, and back.
     QPoint toLogical(const QPoint& windowPoint) const;
     QPoint toWindow(const QPoint& logicalPoint) const;
@@ -126,6 +134,8 @@ private:
     void buildControls();
     /// Places every control at the current scale and origin and shapes the window again.
     void applyView();
+    /// Moves the window inside the available area of its screen where it has grown past it.
+    void keepOnScreen();
     QRect scaled(const QRect& logical) const;
     void applyMask();
 
@@ -135,7 +145,7 @@ private:
     std::array<Q_Degit*, 2> m_timeDegit{};
     QTimer m_timer1;
     std::array<PictureHolder, 3> m_imgRes;
-    QImage m_picture;
+    PanelPicture m_picture;
 
     QWidget* m_operatorPanel = nullptr;
     std::function<QDateTime()> m_clock;

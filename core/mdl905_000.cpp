@@ -121,7 +121,7 @@ void SetModelDefaults(Form1& form, DisplayOptions& options, const std::function<
     options.setCommand5(2, 0xC0FFC0);
 
     // All three backlight states start with the one built-in panel.
-    const QImage builtIn = form.imgRes(0).picture();
+    const PanelPicture builtIn = form.imgRes(0).picture();
     form.setPicture(builtIn);
     form.imgRes(1).setPicture(builtIn);
     form.imgRes(2).setPicture(builtIn);

@@ -23,9 +23,12 @@
 #include <QComboBox>
 #include <QDate>
 #include <QHash>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QPainterPath>
 #include <QScreen>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <vector>
 
@@ -379,10 +382,31 @@ void frmCtl::buildControls()
     m_Option4[1]->setAutoExclusive(true);
     m_Option4[2]->setAutoExclusive(true);
     m_Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+    centreSeparator();
 
     // The list entry lies in front at the very first start.
     m_Frame1[0]->raise();
     wireControls();
+}
+
+void frmCtl::centreSeparator()
+{
+    // The "-" between route and section stands on the middle of the digits beside it: as high as
+    // the digits' labels, with its stroke moved onto the middle of their ink (a font puts a hyphen
+    // lower than the digits' middle, and a label one as high as the box would centre the box).
+    QLabel& digits = *m_Label2[0];
+    QLabel& dash = *m_Label2[1];
+    // The glyphs' outlines, not their metrics' boxes: a hyphen's box reaches down to the baseline.
+    const auto inkMiddle = [&dash](const QString& text) {
+        QPainterPath ink;
+        ink.addText(0, 0, dash.font(), text);
+        return ink.boundingRect().center().y();
+    };
+    const int lift = qRound(inkMiddle(QStringLiteral("0")) - inkMiddle(QStringLiteral("-")));
+    dash.setAlignment(Qt::AlignCenter);
+    // As tall as the digits' label it reaches over the sunken border around them: no fill of its own.
+    dash.setAutoFillBackground(false);
+    dash.setGeometry(dash.x(), digits.y() + lift, dash.width(), digits.height());
 }
 
 void frmCtl::wireControls()
@@ -412,6 +436,33 @@ void frmCtl::wireControls()
     connect(m_cmdTapeBack, &QPushButton::clicked, this, &frmCtl::cmdTapeBack_Click);
     connect(m_cmdTapeStop, &QPushButton::clicked, this, &frmCtl::cmdTapeStop_Click);
     connect(m_cmdTapeSet, &QPushButton::clicked, this, &frmCtl::cmdTapeSet_Click);
+    // Their tooltips are asked for when shown: the announcement they would speak then.
+    m_cmdTapeNext->installEventFilter(this);
+    m_cmdTapeBack->installEventFilter(this);
+}
+
+QString frmCtl::tapeStepText(int direction) const
+{
+    if (!attached())
+        return {};
+    const mdlQ_Tape::Tape& tape = m_links->tape;
+    // Stepping past either end speaks nothing: TapeNext stays on the last entry, TapeBack on the first.
+    return tape.GetTapeText(tape.GetTapeIndex() + (direction == 1 ? 1 : -1));
+}
+
+bool frmCtl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && (watched == m_cmdTapeNext || watched == m_cmdTapeBack)) {
+        const QString text = tapeStepText(watched == m_cmdTapeNext ? 1 : 0);
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            auto* help = static_cast<QHelpEvent*>(event);
+            QToolTip::showText(help->globalPos(), text, static_cast<QWidget*>(watched));
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmCtl::attach(const PanelLinks& links)

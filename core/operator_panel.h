@@ -155,15 +155,21 @@ public:
     /// the announcement button's own handler.
     void stepFromTape(int index);
 
+    /// What "送り" (1) and "戻し" (0) would speak: the words of the next or the previous
+    /// announcement; empty where there is none to step to. Their tooltips show it.
+    QString tapeStepText(int direction) const;
+
     /// The version box's text for a year, each line ending in CR LF.
     static QString versionText(int year);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
     void wireControls();
+    void centreSeparator();
     /// Runs a handler; a program end confirmed inside it ends it, and a close request kept during
     /// one of its waits is answered when it returns.
     template <typename Work> void guarded(Work&& work);

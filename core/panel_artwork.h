@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Where the main display's controls sit, shared by the window and by the generator of the built-in
-// panel picture so that the picture lines up with the controls over it; and the built-in picture.
+// panel picture so that the picture lines up with the controls over it; the built-in picture and
+// the picture the display shows.
 #pragma once
 
 #include "platform/base/twips.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <QSize>
 
@@ -62,7 +64,42 @@ inline constexpr std::array<QRect, 2> kTimeDegitRects{QRect(363, 2, 26, 20), QRe
 
 namespace PanelArtwork {
 
-/// The built-in panel picture of this display model (544 × 284), from the program's resources.
+/// Paints the built-in panel picture of this display model in ×1 pixels (kArtSize from 0, 0) on `p`,
+/// whose transform gives the scale. Without `printedLeadIn` 次は is left off the panel, for a
+/// display that draws its lead-in in dots.
+void paint(QPainter& p, bool printedLeadIn = true);
+
+/// The built-in panel picture drawn at `scale`: kArtSize × scale pixels.
+QImage draw(int scale, bool printedLeadIn = true);
+
+/// The built-in picture at ×1 (544 × 284).
 QImage builtIn();
 
 } // namespace PanelArtwork
+
+/// The picture behind the display: the built-in artwork, drawn only when it is shown and then at
+/// the scale it is shown at, or a user's picture. Null when neither.
+class PanelPicture
+{
+public:
+    PanelPicture() = default;
+    /// A user's picture (a photo or a scan, mostly).
+    PanelPicture(const QImage& userPicture); // NOLINT(google-explicit-constructor): a picture is one
+    static PanelPicture builtIn();
+
+    bool isBuiltIn() const { return m_builtIn; }
+    bool isNull() const { return !m_builtIn && m_image.isNull(); }
+    /// Its size at ×1.
+    QSize size() const;
+    /// The picture at ×1.
+    QImage image() const;
+    /// Paints the picture from 0, 0 in ×1 pixels on `p`, whose transform gives the scale: the
+    /// built-in artwork drawn anew at it, a user's picture enlarged smoothly.
+    void paint(QPainter& p) const;
+
+    bool operator==(const PanelPicture& other) const;
+
+private:
+    bool m_builtIn = false;
+    QImage m_image;
+};

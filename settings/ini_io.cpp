@@ -271,8 +271,9 @@ void GetOptionInfo(const Targets& targets, Settings& s)
 void GetCtrlDataInfo(const Targets& targets, Settings& s)
 {
     auto& cd = s.ctrlData;
-    cd.CtlLeft = Twips::fromPixels(targets.frmCtl->pos().x());
-    cd.CtlTop = Twips::fromPixels(targets.frmCtl->pos().y());
+    const QPoint place = targets.CtlPlace ? targets.CtlPlace() : targets.frmCtl->pos();
+    cd.CtlLeft = Twips::fromPixels(place.x());
+    cd.CtlTop = Twips::fromPixels(place.y());
     cd.ScrollSpeed = targets.HScroll1[0]->value();
     cd.ScrollWait = targets.HScroll1[1]->value();
     cd.EntryMode = targets.EntryMode();
@@ -345,10 +346,12 @@ void SetCtrlDataInfo(const Targets& targets, const Settings& s, const SettingsFi
     const auto& cd = s.ctrlData;
     QWidget& panel = *targets.frmCtl;
 
+    // Any stored place is held to the range the window system and the sums over it handle; one
+    // that no screen shows is brought back by the windows before they are shown.
     if (r.usable(Field::CtlLeft))
-        panel.move(Twips::toPixels(cd.CtlLeft), panel.pos().y());
+        panel.move(Twips::toPixels(Twips::clampPosition(cd.CtlLeft)), panel.pos().y());
     if (r.usable(Field::CtlTop))
-        panel.move(panel.pos().x(), Twips::toPixels(cd.CtlTop));
+        panel.move(panel.pos().x(), Twips::toPixels(Twips::clampPosition(cd.CtlTop)));
     // Each slider's change handler passes both values on to the stop-name control.
     restoreSlider(r, Field::ScrollSpeed, targets.HScroll1[0], cd.ScrollSpeed);
     restoreSlider(r, Field::ScrollWait, targets.HScroll1[1], cd.ScrollWait);
@@ -396,9 +399,9 @@ void restore(const Targets& targets, const Settings& s, const SettingsFile::Read
     if (r.usable(Field::FormLeft) || r.usable(Field::FormTop)) {
         SettingsFile::FormInfo place = targets.GetFormInfo();
         if (r.usable(Field::FormLeft))
-            place.FormLeft = s.form.FormLeft;
+            place.FormLeft = Twips::clampPosition(s.form.FormLeft);
         if (r.usable(Field::FormTop))
-            place.FormTop = s.form.FormTop;
+            place.FormTop = Twips::clampPosition(s.form.FormTop);
         targets.SetFormInfo(place);
     }
 

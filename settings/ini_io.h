@@ -8,6 +8,7 @@
 #include "settings/view_settings.h"
 
 #include <QList>
+#include <QPoint>
 #include <QString>
 
 #include <array>
@@ -37,7 +38,9 @@ struct Targets
     std::function<void(const SettingsFile::FormInfo&)> SetFormInfo;
 
     // frmCtl.
-    QWidget* frmCtl = nullptr;                  ///< its place, and the owner of the error box
+    QWidget* frmCtl = nullptr; ///< its place, and the owner of the error box
+    /// The panel's place to keep (its frame's top-left); unset: where frmCtl stands.
+    std::function<QPoint()> CtlPlace;
     std::array<QScrollBar*, 2> HScroll1{};      ///< "ｽｸﾛｰﾙ速度", "ｽｸﾛｰﾙ間隔"
     QAbstractButton* Check2 = nullptr;          ///< "深夜料金"
     QAbstractButton* Check4 = nullptr;          ///< ">>", the ticket preview part shown

@@ -236,6 +236,11 @@ int16_t Tape::GetTapeLinkFlag(int32_t index) const
     return index < 1 || index > GetTapeCount() ? int16_t(0) : m_table.at(index - 1).LinkFlag;
 }
 
+QString Tape::GetTapeText(int32_t index) const
+{
+    return index < 1 || index > GetTapeCount() ? QString() : m_table.at(index - 1).Text;
+}
+
 int32_t Tape::GetTapeCount() const
 {
     return static_cast<int32_t>(m_table.size());

@@ -106,6 +106,8 @@ public:
     int16_t GetTapeSndFlag(int32_t index) const;
     int16_t GetTapeLinkFlag(int32_t index) const;
     int32_t GetTapeCount() const;
+    /// The words of entry `index` (1 … TapeCount) as the file writes them; empty outside.
+    QString GetTapeText(int32_t index) const;
     int32_t GetTapeIndex() const { return m_index; }
     /// The speech engine exists; never changes after InitTape.
     bool TapeAvailable() const { return m_available; }

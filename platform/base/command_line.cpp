@@ -57,6 +57,17 @@ template <std::size_t N> QString table(const std::array<HelpLine, N>& lines)
     return out;
 }
 
+/// The option `name` as the command line wrote it (--bogus, -x), for the message about it.
+QString asWritten(const QStringList& arguments, const QString& name)
+{
+    for (const QString& argument : arguments) {
+        const QString bare = argument.section(u'=', 0, 0);
+        if (bare == u"--" + name || bare == u"-" + name)
+            return bare;
+    }
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
 Request failure(const QString& message)
 {
     Request r;
@@ -78,7 +89,7 @@ Request parse(const QStringList& arguments)
 
     if (!parser.parse(arguments.isEmpty() ? QStringList{QString()} : arguments)) {
         if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty())
-            return failure(QStringLiteral("不明なオプションです: ") + unknown.first());
+            return failure(QStringLiteral("不明なオプションです: ") + asWritten(arguments, unknown.first()));
         if (arguments.endsWith(QStringLiteral("--settings")))
             return failure(QStringLiteral("--settings の後に設定ファイルの名前を付けてください"));
         return failure(QStringLiteral("コマンドラインを読めません: ") + parser.errorText());
@@ -103,6 +114,54 @@ Request parse(const QStringList& arguments)
             return failure(QStringLiteral("--demo と --settings は同時に指定できません"));
     }
     return request;
+}
+
+QStringList withoutToolkitOptions(const QStringList& arguments)
+{
+    // Qt's own options: those of the GUI application, of the widgets and of the X11 platform.
+    static const QStringList withValue{
+        QStringLiteral("-platform"),
+        QStringLiteral("-platformpluginpath"),
+        QStringLiteral("-platformtheme"),
+        QStringLiteral("-plugin"),
+        QStringLiteral("-qwindowgeometry"),
+        QStringLiteral("-qwindowicon"),
+        QStringLiteral("-qwindowtitle"),
+        QStringLiteral("-session"),
+        QStringLiteral("-style"),
+        QStringLiteral("-stylesheet"),
+        QStringLiteral("-display"),
+        QStringLiteral("-geometry"),
+        QStringLiteral("-name"),
+        QStringLiteral("-title"),
+        QStringLiteral("-qmljsdebugger"),
+    };
+    static const QStringList alone{
+        QStringLiteral("-reverse"), QStringLiteral("-widgetcount"), QStringLiteral("-nograb"),
+        QStringLiteral("-dograb"),  QStringLiteral("-sync"),        QStringLiteral("-testability"),
+        QStringLiteral("-visual"),  QStringLiteral("-ncols"),       QStringLiteral("-cmap"),
+    };
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (i == 0 || argument == u"--") {
+            kept.append(argument);
+            continue;
+        }
+        // Qt reads its options with one dash or two.
+        QString name = argument.startsWith(u"--") ? argument.mid(1) : argument;
+        const qsizetype equals = name.indexOf(u'=');
+        if (equals > 0 && withValue.contains(name.left(equals)))
+            continue;
+        if (withValue.contains(name)) {
+            ++i; // its value, if there is one
+            continue;
+        }
+        if (alone.contains(name))
+            continue;
+        kept.append(argument);
+    }
+    return kept;
 }
 
 QString helpText(const QString& programName)

@@ -30,6 +30,11 @@ struct Request
 /// Reads `arguments`, the program's name first, as QCoreApplication::arguments() gives them.
 Request parse(const QStringList& arguments);
 
+/// `arguments` without the options Qt's application object takes for itself (-platform NAME,
+/// -display NAME, -style NAME, -reverse, …, also written with two dashes), as it would take them
+/// out: what parse() reads before any display is opened.
+QStringList withoutToolkitOptions(const QStringList& arguments);
+
 /// The text of --help: the options and the keys of both windows.
 QString helpText(const QString& programName);
 

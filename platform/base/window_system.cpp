@@ -13,6 +13,11 @@ QByteArray choosePlatform(const QByteArray& qtQpaPlatform, const QByteArray& way
     return display.isEmpty() ? QByteArrayLiteral("wayland") : QByteArrayLiteral("xcb");
 }
 
+bool hasDisplay(const QByteArray& qtQpaPlatform, const QByteArray& waylandDisplay, const QByteArray& display)
+{
+    return !qtQpaPlatform.isEmpty() || !waylandDisplay.isEmpty() || !display.isEmpty();
+}
+
 void applyToEnvironment()
 {
     const QByteArray platform =

@@ -13,6 +13,10 @@ namespace WindowSystem {
 /// no Wayland display.
 QByteArray choosePlatform(const QByteArray& qtQpaPlatform, const QByteArray& waylandDisplay, const QByteArray& display);
 
+/// False when nothing names a window system to open: no QT_QPA_PLATFORM, no Wayland display and no
+/// X display. Qt would end the program without a word of ours then.
+bool hasDisplay(const QByteArray& qtQpaPlatform, const QByteArray& waylandDisplay, const QByteArray& display);
+
 /// Sets QT_QPA_PLATFORM from choosePlatform() of the process's environment. Call it before the
 /// application object exists.
 void applyToEnvironment();

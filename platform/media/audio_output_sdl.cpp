@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SDL2 audio output: PulseAudio, PipeWire or ALSA at home, the dummy or disk driver in tests.
 #include "platform/media/audio_decoder.h"
+#include "platform/media/audio_log.h"
 #include "platform/media/audio_output.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,8 @@ public:
             SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, appName.constData());
         // Sound failures are silent; SDL's own notes (of the disk driver, say) would go to stderr.
         SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_NUM_LOG_PRIORITIES);
+        // So are ALSA's, which it prints itself while SDL probes a machine without a sound card.
+        AudioLog::routeAlsaMessages();
         // The audio subsystem is counted by SDL, so every output inits and quits it once.
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return;
@@ -77,6 +80,7 @@ std::unique_ptr<AudioOutput> AudioOutput::createDefault(RenderFn render)
     auto sdl = std::make_unique<SdlAudioOutput>(std::move(render));
     if (sdl->isAvailable())
         return sdl;
+    AudioLog::noteNoDevice(QString::fromUtf8(SDL_GetError()));
     return createNull();
 }
 

@@ -206,7 +206,7 @@ private Q_SLOTS:
         f.backlight.Option4_Click(2);
         QVERIFY(MsgBox::shown().isEmpty());
         QCOMPARE(f.form.picture().size(), size);
-        QVERIFY(qGray(f.form.picture().pixel(size.width() / 2, size.height() / 2)) > 240);
+        QVERIFY(qGray(f.form.picture().image().pixel(size.width() / 2, size.height() / 2)) > 240);
         QVERIFY(f.labelsHaveColor(0xFF0000));
     }
 

@@ -94,8 +94,9 @@ private Q_SLOTS:
         const Window panel = waitForViewable(QByteArrayLiteral("集中操作盤"));
         QVERIFY(panel != 0);
         m_panel = m_x.position(panel);
-        // Without a window manager the panel has no frame: its client area ends at the screen's corner.
-        QCOMPARE(m_panel, QPoint(kScreenWidth - 353, kScreenHeight - 173));
+        // Without a window manager the panel has no frame; it stands off the screen's corner by what a
+        // window manager's frame usually takes, which is not known before the panel is shown.
+        QCOMPARE(m_panel, QPoint(kScreenWidth - 353 - 16, kScreenHeight - 173 - 40));
 
         // The display at the top-left with the built-in panel picture.
         QVERIFY(!waitForScreen([](const QImage& screen) {

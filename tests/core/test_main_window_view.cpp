@@ -76,7 +76,7 @@ QImage grabOf(QWidget& widget, const QRect& area)
 
 void fillDisplay(Form1& form)
 {
-    form.setPicture(PanelArtwork::builtIn());
+    form.setPicture(PanelPicture::builtIn());
     form.ChimeiCtl().setTsugiwaMode(1);
     form.ChimeiCtl().SetChimei(QStringLiteral("市役所前"));
     for (int i = 1; i <= 18; ++i) {
@@ -105,12 +105,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("tolerance");
         QTest::addColumn<double>("edgeShare");
         QTest::addColumn<int>("blockTolerance");
-        // The dots and the picture are sampled nearest-neighbour: exact. The segments are rendered
-        // anew at the size: an antialiased edge pixel may split into a lit and an unlit half, but
-        // each 2 × 2 block still covers what its ×1 pixel did.
+        // The dots are sampled nearest-neighbour: exact. The segments are rendered anew at the
+        // size: an antialiased edge pixel may split into a lit and an unlit half, but each 2 × 2
+        // block still covers what its ×1 pixel did.
         QTest::newRow("stop-name strip") << QStringLiteral("chimei") << 0 << 0.0 << 0;
         QTest::newRow("digit cell") << QStringLiteral("degit") << 40 << 0.10 << 16;
-        QTest::newRow("panel picture") << QStringLiteral("picture") << 0 << 0.0 << 0;
     }
     void atTwice_everyPixelIsDoubled()
     {
@@ -130,9 +129,7 @@ private Q_SLOTS:
                 const QRect cell = digit.cellRect(2);
                 return grabOf(digit, QRect(cell.topLeft() * digit.viewScale(), cell.size() * digit.viewScale()));
             }
-            // The vertical heading 整理券／運賃, where no control lies over the picture.
-            const QRect heading(5, 97, 38, 160);
-            return grabOf(form, QRect(form.toWindow(heading.topLeft()), heading.size() * form.viewScale()));
+            return QImage();
         };
         const QImage one = shot();
         form.setWindowScale(2);
@@ -144,6 +141,73 @@ private Q_SLOTS:
         QVERIFY(largestBlockDifference(one, two) <= blockTolerance);
         // Something was drawn there: the comparison is not one of two empty fields.
         QVERIFY(hasDrawing(one));
+    }
+
+    void builtInPicture_isDrawnAnewAtEveryScale_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::newRow("x2") << 2;
+        QTest::newRow("x3") << 3;
+        QTest::newRow("x4") << 4;
+    }
+    void builtInPicture_isDrawnAnewAtEveryScale()
+    {
+        QFETCH(int, scale);
+        Form1 form;
+        fillDisplay(form);
+        // The vertical heading 整理券／運賃 and the fare table's left rule, where no control lies
+        // over the picture.
+        const QRect heading(5, 97, 38, 160);
+        const auto shot = [&] {
+            return grabOf(form, QRect(form.toWindow(heading.topLeft()), heading.size() * form.viewScale()));
+        };
+        const QImage one = shot();
+        form.setWindowScale(scale);
+        const QImage big = shot();
+        QCOMPARE(big.size(), one.size() * scale);
+
+        // The 1-pixel rule is `scale` pixels of the rule's grey, the face on either side: no blur.
+        const QRgb rule = one.pixel(0, 80);
+        const QRgb face = one.pixel(1, 80);
+        QVERIFY(rule != face);
+        for (int x = 0; x < scale; ++x)
+            QCOMPARE(big.pixel(x, 80 * scale), rule);
+        QCOMPARE(big.pixel(scale, 80 * scale), face);
+
+        // The print is drawn at the size: its edges take a smaller share of the heading than at ×1,
+        // where an enlargement in blocks would keep the same share.
+        const auto edgeShare = [face](const QImage& image) {
+            int edge = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const int grey = qGray(image.pixel(x, y));
+                    edge += grey > qGray(face) + 20 && grey < 200 ? 1 : 0;
+                }
+            return double(edge) / (image.width() * image.height());
+        };
+        QVERIFY2(edgeShare(big) < edgeShare(one) * 0.8,
+                 qPrintable(QStringLiteral("%1 against %2 at ×1").arg(edgeShare(big)).arg(edgeShare(one))));
+    }
+
+    void userPicture_isEnlargedSmoothly()
+    {
+        // A picture of black and white stripes two pixels wide: enlarged in blocks it would stay
+        // black and white; enlarged smoothly its edges take the greys between.
+        QImage stripes(PanelGeometry::kArtSize, QImage::Format_RGB32);
+        for (int x = 0; x < stripes.width(); ++x)
+            for (int y = 0; y < stripes.height(); ++y)
+                stripes.setPixel(x, y, (x / 2) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        Form1 form;
+        form.setPicture(stripes);
+        form.setWindowScale(3);
+        const QRect heading(5, 97, 38, 160);
+        const QImage big = grabOf(form, QRect(form.toWindow(heading.topLeft()), heading.size() * 3));
+        int between = 0;
+        for (int x = 0; x < big.width(); ++x) {
+            const int grey = qGray(big.pixel(x, big.height() / 2));
+            between += grey > 30 && grey < 225 ? 1 : 0;
+        }
+        QVERIFY2(between > big.width() / 6, qPrintable(QString::number(between)));
     }
 
     void scale_placesTheControlsAtTheirTimesScale_data()
@@ -252,9 +316,37 @@ private Q_SLOTS:
         QCOMPARE(texts,
                  (QStringList{QStringLiteral("×1"), QStringLiteral("×2"), QStringLiteral("×3"), QStringLiteral("×4")}));
         QVERIFY(scales.at(0)->isChecked());
-        scales.at(2)->trigger();
-        QCOMPARE(form.windowScale(), 3);
-        QCOMPARE(form.size(), QSize(543, 283) * 3);
+        // ×1 always fits; the test's screen may be too small for more.
+        form.setWindowScale(2);
+        scales.at(0)->trigger();
+        QCOMPARE(form.windowScale(), 1);
+        QCOMPARE(form.size(), QSize(543, 283));
+    }
+
+    void menu_greysOutTheScalesThatDoNotFit()
+    {
+        Form1 form;
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        QVERIFY(screen != nullptr);
+        const QSize area = screen->availableGeometry().size();
+        int fitting = 1;
+        while (fitting < 4 && 543 * (fitting + 1) <= area.width() && 283 * (fitting + 1) <= area.height())
+            ++fitting;
+        QCOMPARE(form.largestWindowScale(), fitting);
+        QMenu menu;
+        form.fillViewMenu(menu);
+        const QList<QAction*> scales = menu.actions().at(0)->menu()->actions();
+        for (int s = 1; s <= 4; ++s)
+            QCOMPARE(scales.at(s - 1)->isEnabled(), s <= fitting);
+    }
+
+    void largerScale_movesTheWindowInsideItsScreen()
+    {
+        Form1 form;
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        form.move(area.right() - 600, area.bottom() - 300);
+        form.setWindowScale(form.largestWindowScale());
+        QVERIFY(area.contains(form.frameGeometry()));
     }
 
     void atTwice_dragAndDigitDoubleClick_workAsAtOnce()

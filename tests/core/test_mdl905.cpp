@@ -141,7 +141,7 @@ private Q_SLOTS:
         FakeDisplayOptions options;
         options.check1 = 0;
         QStringList writesAtSetProp;
-        QImage pictureAtSetProp;
+        PanelPicture pictureAtSetProp;
         mdl905_000::SetModelDefaults(form, options, [&] {
             writesAtSetProp = options.writes;
             pictureAtSetProp = form.picture();
@@ -150,8 +150,7 @@ private Q_SLOTS:
         QCOMPARE(writesAtSetProp,
                  (QStringList{QStringLiteral("Check1=1"), QStringLiteral("Command5(0)=ffffff"),
                               QStringLiteral("Command5(1)=c0ffc0"), QStringLiteral("Command5(2)=c0ffc0")}));
-        const QImage builtIn = PanelArtwork::builtIn();
-        QVERIFY(!builtIn.isNull());
+        const PanelPicture builtIn = PanelPicture::builtIn();
         QCOMPARE(pictureAtSetProp, builtIn);
         for (int s = 0; s < 3; ++s)
             QCOMPARE(form.imgRes(s).picture(), builtIn);

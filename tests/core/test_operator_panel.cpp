@@ -9,6 +9,7 @@
 #include "core/main_window.h"
 #include "core/operator_panel.h"
 #include "core/panel_controls.h"
+#include "core/panel_reach.h"
 #include "platform/base/blocking_wait.h"
 #include "platform/base/program_name.h"
 #include "platform/dialogs/dialog_seam.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -34,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <functional>
 
@@ -189,7 +192,12 @@ private Q_SLOTS:
         App app;
         QCOMPARE(app.form().pos(), QPoint(0, 0));
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(app.ctl().frameGeometry().bottomRight(), screen.bottomRight());
+        // Its frame is not known before it is shown: the room a window manager's frame usually
+        // takes is left at the corner.
+        const QRect frame = app.ctl().frameGeometry();
+        QVERIFY(screen.contains(frame));
+        const QPoint gap = screen.bottomRight() - frame.bottomRight();
+        QVERIFY(gap.x() <= PanelReach::kFrameAllowance.width() && gap.y() <= PanelReach::kFrameAllowance.height());
         QCOMPARE(app.ctl().windowTitle(), QStringLiteral("集中操作盤"));
         QCOMPARE(app.form().windowTitle(), QStringLiteral("カリオ - 型番:") + programName());
         QCOMPARE(app.ctl().size(), QSize(353, 173));
@@ -366,6 +374,71 @@ private Q_SLOTS:
         const auto* frame = ctl.findChild<PanelFrame*>(name, Qt::FindDirectChildrenOnly);
         QVERIFY(frame);
         QCOMPARE(frame->geometry(), place);
+    }
+
+    void tapeButtons_tellTheNextAndThePreviousAnnouncement()
+    {
+        App app;
+        frmCtl& ctl = app.ctl();
+        // No announcements: nothing to tell.
+        QCOMPARE(ctl.tapeStepText(1), QString());
+        app.writeFile(QStringLiteral("12tp.csv"), "First stop,0,0\r\n\"Second, please\",0,0\r\n");
+        app.windows.tape().LoadTapeData(app.dir.path() + QLatin1Char('/'), QStringLiteral("12"));
+        QCOMPARE(app.windows.tape().GetTapeCount(), 2);
+
+        const auto tooltipOf = [](QWidget& button) {
+            QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), button.mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(&button, &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(ctl.tapeStepText(1), QStringLiteral("First stop"));
+        QCOMPARE(ctl.tapeStepText(0), QString());
+        ctl.cmdTapeNext_Click();
+        QCOMPARE(ctl.tapeStepText(1), QStringLiteral("Second, please"));
+        QCOMPARE(ctl.tapeStepText(0), QString()); // "戻し" stays on the first one
+        ctl.cmdTapeNext_Click();
+        QCOMPARE(ctl.tapeStepText(1), QString()); // "送り" stays on the last one
+        QCOMPARE(ctl.tapeStepText(0), QStringLiteral("First stop"));
+        ctl.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ctl));
+        QCOMPARE(tooltipOf(ctl.cmdTapeBack()), QStringLiteral("First stop"));
+        // Nothing to tell: the tooltip goes (after its fading).
+        tooltipOf(ctl.cmdTapeNext());
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    void keypadSeparator_standsOnTheDigitsMiddle()
+    {
+        frmCtl ctl;
+        ctl.Frame1(1).raise();
+        ctl.Label2(0).setText(QStringLiteral("12"));
+        ctl.Label2(2).setText(QStringLiteral("3"));
+        // The orange ink of each label, in the panel's pixels: the top and bottom rows it covers.
+        const QImage shot = ctl.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto inkRows = [&shot, &ctl](const QLabel& label) {
+            const QRect area(label.mapTo(&ctl, QPoint(0, 0)), label.size());
+            int top = shot.height();
+            int bottom = -1;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (c.red() > 150 && c.green() > 50 && c.green() < 200 && c.blue() < 100) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+                }
+            return std::pair(top, bottom);
+        };
+        const auto [digitTop, digitBottom] = inkRows(ctl.Label2(0));
+        const auto [dashTop, dashBottom] = inkRows(ctl.Label2(1));
+        QVERIFY(digitBottom > digitTop && dashBottom >= dashTop);
+        // Middles in half pixels: at most one pixel apart.
+        QVERIFY2(std::abs((digitTop + digitBottom) - (dashTop + dashBottom)) <= 2,
+                 qPrintable(QStringLiteral("digits %1…%2, dash %3…%4")
+                                .arg(digitTop)
+                                .arg(digitBottom)
+                                .arg(dashTop)
+                                .arg(dashBottom)));
     }
 
     void frameDoubleClick_switchesTheEntry()

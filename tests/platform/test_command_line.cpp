@@ -65,10 +65,35 @@ private Q_SLOTS:
         QCOMPARE(request.message.isEmpty(), action != Action::Error);
     }
 
+    void withoutToolkitOptions_leavesOursAsTheyAre_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("ours");
+        const auto args = [](std::initializer_list<const char*> list) {
+            QStringList out{QStringLiteral("905")};
+            for (const char* a : list)
+                out.append(QString::fromUtf8(a));
+            return out;
+        };
+        QTest::newRow("none of Qt's") << args({"--demo"}) << args({"--demo"});
+        QTest::newRow("-platform NAME") << args({"-platform", "xcb", "--bogus"}) << args({"--bogus"});
+        QTest::newRow("--platform NAME") << args({"--platform", "offscreen", "--demo"}) << args({"--demo"});
+        QTest::newRow("-style=NAME and -reverse") << args({"-style=fusion", "-reverse", "--help"}) << args({"--help"});
+        QTest::newRow("-display NAME before ours")
+            << args({"-display", ":1", "--settings", "a.in4"}) << args({"--settings", "a.in4"});
+        QTest::newRow("a value that looks like ours") << args({"-title", "--demo"}) << args({});
+    }
+    void withoutToolkitOptions_leavesOursAsTheyAre()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, ours);
+        QCOMPARE(CommandLine::withoutToolkitOptions(arguments), ours);
+    }
+
     void refusal_namesWhatWasWrong()
     {
         QVERIFY(CommandLine::parse({QStringLiteral("905"), QStringLiteral("--fullscreen")})
-                    .message.contains(QStringLiteral("fullscreen")));
+                    .message.contains(QStringLiteral("--fullscreen")));
         QVERIFY(CommandLine::parse({QStringLiteral("905"), QStringLiteral("12.hy3")})
                     .message.contains(QStringLiteral("12.hy3")));
         QVERIFY(CommandLine::parse({QStringLiteral("905"), QStringLiteral("--settings")})

@@ -45,6 +45,20 @@ private Q_SLOTS:
         }
         static_assert(Twips::toPixels(-60) == -4 && Twips::fromPixels(-4) == -60);
     }
+
+    void extremes_stayInRange()
+    {
+        constexpr int32_t low = std::numeric_limits<int32_t>::min();
+        constexpr int32_t high = std::numeric_limits<int32_t>::max();
+        // Pixels whose twips leave 32 bits are held at its ends, not wrapped.
+        static_assert(Twips::fromPixels(Twips::toPixels(low) - 1) == low);
+        static_assert(Twips::fromPixels(Twips::toPixels(high) + 1) == high);
+        static_assert(Twips::fromPixels(int64_t(high)) == high);
+        // A stored window edge stays within what the window system places windows at.
+        static_assert(Twips::clampPosition(low) == -16000 * 15 && Twips::clampPosition(high) == 16000 * 15);
+        static_assert(Twips::clampPosition(45000) == 45000 && Twips::clampPosition(-45) == -45);
+        QVERIFY(true);
+    }
 };
 
 QTEST_MAIN(TwipsTest)

@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -297,18 +299,45 @@ private Q_SLOTS:
         QCOMPARE(OptionControls::ownEnabled(&w.option.Frame3()), on);
     }
 
-    void positionsOutsideTheScreen_areRestoredUnchanged()
+    void positions_areRestoredWithinTheRangeTheWindowsTake_data()
     {
+        QTest::addColumn<qint64>("ctlLeft");
+        QTest::addColumn<qint64>("ctlTop");
+        QTest::addColumn<qint64>("formLeft");
+        QTest::addColumn<qint64>("formTop");
+        QTest::addColumn<QPoint>("panel");
+        QTest::addColumn<QPoint>("form");
+        constexpr qint64 low = std::numeric_limits<int32_t>::min();
+        constexpr qint64 high = std::numeric_limits<int32_t>::max();
+        // Off every screen but in range: unchanged here; the windows bring them back when shown.
+        QTest::newRow("off the screen, in range") << qint64(-150000) << qint64(45000) << qint64(45000) << qint64(-45)
+                                                  << QPoint(-10000, 3000) << QPoint(3000, -3);
+        QTest::newRow("beyond the range") << qint64(-3000000) << qint64(3000000) << qint64(1500000) << qint64(-300000)
+                                          << QPoint(-16000, 16000) << QPoint(16000, -16000);
+        QTest::newRow("32-bit ends") << low << high << high << low << QPoint(-16000, 16000) << QPoint(16000, -16000);
+    }
+    void positions_areRestoredWithinTheRangeTheWindowsTake()
+    {
+        QFETCH(qint64, ctlLeft);
+        QFETCH(qint64, ctlTop);
+        QFETCH(qint64, formLeft);
+        QFETCH(qint64, formTop);
+        QFETCH(QPoint, panel);
+        QFETCH(QPoint, form);
         Windows w;
         Settings s = w.gathered();
-        s.ctrlData.CtlLeft = -150000;
-        s.ctrlData.CtlTop = 3000000;
-        s.form.FormLeft = 1500000;
-        s.form.FormTop = -45;
+        s.ctrlData.CtlLeft = static_cast<int32_t>(ctlLeft);
+        s.ctrlData.CtlTop = static_cast<int32_t>(ctlTop);
+        s.form.FormLeft = static_cast<int32_t>(formLeft);
+        s.form.FormTop = static_cast<int32_t>(formTop);
         writeFile(path(), SettingsFile::serialize(s));
         mdlIniIoEx::LoadIniFile(w.targets(), path());
-        QCOMPARE(w.panel.pos(), QPoint(-10000, 200000));
-        QCOMPARE(w.form.pos(), QPoint(100000, -3));
+        QCOMPARE(w.panel.pos(), panel);
+        QCOMPARE(w.form.pos(), form);
+        // Written back as they stand, in twips, with no overflow on the way.
+        const Settings saved = w.gathered();
+        QCOMPARE(QPoint(saved.ctrlData.CtlLeft, saved.ctrlData.CtlTop), panel * 15);
+        QCOMPARE(QPoint(saved.form.FormLeft, saved.form.FormTop), form * 15);
     }
 
     void damagedValue_keepsThatControl_restoresTheRest_data()

@@ -1,186 +1,42 @@
 // SPDX-License-Identifier: MIT
-// Draws the built-in panel picture of display model 905 (544 × 284 pixels): a dark grey face
-// between black bands, the framed stop-name box with 次は, the 3 × 6 fare table headed 整理券／運賃
-// with a dark ticket-number strip and an unlit segment field in every cell, and the children's
-// fare note. Every place comes from PanelGeometry, the same table the window places its controls by.
-//   make_panel_art OUTPUT [--no-lead-in]
-// The format follows OUTPUT's ending (.png for the built-in picture, .bmp for a user panel picture).
+// Writes the built-in panel picture of display model 905 to a file, as the program draws it:
+//   make_panel_art OUTPUT [--no-lead-in] [--scale N]
+// The format follows OUTPUT's ending (.bmp for a user panel picture, .png for a look at it).
 // --no-lead-in leaves 次は off the panel, for a display that draws its lead-in in dots: the demo's
-// user panel picture.
+// user panel picture. --scale draws it at ×N (1 … 16), as the display does at that scale.
 #include "core/panel_artwork.h"
 #include "platform/base/safe_file.h"
-#include "platform/gui/fonts.h"
 
 #include <QBuffer>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 
 #include <cstdio>
 #include <cstring>
-
-namespace {
-
-using namespace PanelGeometry;
-
-const QColor kBand(0, 0, 0);
-const QColor kFace(46, 46, 46);
-const QColor kRule(150, 150, 150);
-const QColor kBoxInside(30, 30, 30);
-const QColor kNameField(96, 96, 96);
-const QColor kTicketStrip(16, 16, 16);
-const QColor kUnlitFace(24, 24, 24);
-const QColor kUnlitSegment(58, 58, 58);
-const QColor kBezel(90, 90, 90);
-const QColor kPrint(236, 236, 236);
-
-constexpr int kTopBand = 6;
-constexpr int kBottomBand = 277;
-
-// The fare table: row and column boundaries between the controls' places.
-constexpr int kTableLeft = 5;
-constexpr int kTableRight = 534;
-constexpr int kHeadingRight = 43;
-constexpr std::array<int, 4> kRowEdges{97, 152, 203, 257};
-
-int columnEdge(int c)
-{
-    if (c == 0)
-        return kHeadingRight;
-    if (c == 6)
-        return kTableRight;
-    // Half way between the right edge of one digit and the left edge of the next.
-    return (degitRect(c).right() + 1 + degitRect(c + 1).left()) / 2;
-}
-
-// Where the lead-in is drawn in dots, a bus seen from the side stands left of the dot field instead.
-void drawBusMark(QPainter& p, const QRect& area)
-{
-    const QRectF body(area.center().x() - 24.5, area.center().y() - 13.5, 49, 24);
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kPrint);
-    p.drawRoundedRect(body, 5, 5);
-    // The windows along the side and the door at the front (left).
-    p.setBrush(kBoxInside);
-    for (int k = 0; k < 4; ++k)
-        p.drawRect(QRectF(body.left() + 13 + 8.5 * k, body.top() + 4, 6.5, 7));
-    p.drawRect(QRectF(body.left() + 4, body.top() + 4, 6, 15));
-    // The wheels, standing out of the body's lower edge.
-    p.setPen(QPen(kPrint, 2));
-    for (const qreal x : {body.left() + 14, body.right() - 11})
-        p.drawEllipse(QPointF(x, body.bottom()), 4.5, 4.5);
-    p.restore();
-}
-
-void drawStopNameBox(QPainter& p, bool printedLeadIn)
-{
-    const QRect box(kTableLeft, 11, kTableRight - kTableLeft + 1, 71);
-    p.fillRect(box, kBoxInside);
-    p.setPen(QPen(kRule, 2));
-    p.drawRect(box.adjusted(1, 1, -1, -1));
-    p.fillRect(kChimeiRect.adjusted(-3, -3, 3, 3), kNameField);
-
-    const QRect lead(box.left() + 2, box.top(), kChimeiRect.left() - 3 - box.left() - 2, box.height());
-    if (!printedLeadIn) {
-        drawBusMark(p, lead);
-        return;
-    }
-    // 次は printed on the panel, left of the dot field.
-    p.setPen(kPrint);
-    p.setFont(Fonts::font(QStringLiteral("ＭＳ ゴシック"), 18, true));
-    p.drawText(lead, Qt::AlignCenter, QStringLiteral("次は"));
-}
-
-void drawVerticalHeading(QPainter& p)
-{
-    const QString heading = QStringLiteral("整理券／運賃");
-    QFont font = Fonts::font(QStringLiteral("ＭＳ ゴシック"), 11.25, true);
-    p.setFont(font);
-    p.setPen(kPrint);
-    const QFontMetrics metrics(font);
-    const int pitch = 22;
-    const int centreX = (kTableLeft + kHeadingRight) / 2;
-    const int top = (kRowEdges.front() + kRowEdges.back()) / 2 - pitch * int(heading.size()) / 2;
-    for (int k = 0; k < heading.size(); ++k) {
-        const QRect slot(centreX - pitch / 2, top + k * pitch, pitch, pitch);
-        if (heading[k] == u'／') {
-            // In vertical writing the slash turns with the line.
-            p.save();
-            p.translate(slot.center());
-            p.rotate(90);
-            p.drawText(QRect(-pitch / 2, -pitch / 2, pitch, pitch), Qt::AlignCenter, heading.mid(k, 1));
-            p.restore();
-        } else {
-            p.drawText(slot, Qt::AlignCenter, heading.mid(k, 1));
-        }
-    }
-}
-
-void drawFareTable(QPainter& p)
-{
-    for (int cell = 1; cell <= kCells; ++cell) {
-        const QRect label = labelRect(cell);
-        p.fillRect(label.adjusted(-3, -1, 3, 1), kTicketStrip);
-
-        const QRect digit = degitRect(cell);
-        p.fillRect(digit.adjusted(-1, -1, 1, 1), kBezel);
-        p.fillRect(digit, kUnlitFace);
-        p.setFont(Fonts::font(QStringLiteral("Q_DegitB"), 27, true));
-        p.setPen(kUnlitSegment);
-        // One "8" a cell of 19 pixels, as the digit control lays them out.
-        for (int k = 0; k < 4; ++k)
-            p.drawText(QRect(digit.left() + 19 * k, digit.top() - 1, 19, digit.height() + 2), Qt::AlignCenter,
-                       QStringLiteral("8"));
-    }
-
-    p.setPen(QPen(kRule, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(QPoint(kTableLeft, kRowEdges.front()), QPoint(kTableRight, kRowEdges.back())));
-    for (int c = 0; c < 6; ++c)
-        p.drawLine(columnEdge(c), kRowEdges.front(), columnEdge(c), kRowEdges.back());
-    for (int r = 1; r < 3; ++r)
-        p.drawLine(kHeadingRight, kRowEdges[r], kTableRight, kRowEdges[r]);
-}
-
-void drawNote(QPainter& p)
-{
-    p.setPen(kPrint);
-    p.setFont(Fonts::font(QStringLiteral("ＭＳ Ｐゴシック"), 8.25));
-    const QRect note(kTableLeft, kRowEdges.back() + 2, kTableRight - kTableLeft, kBottomBand - kRowEdges.back() - 3);
-    p.drawText(note, Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("小児運賃は大人運賃の半額です（10円未満の端数は10円に切り上げ）"));
-}
-
-QImage draw(bool printedLeadIn)
-{
-    QImage image(kArtSize, QImage::Format_RGB32);
-    image.fill(kFace);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.fillRect(0, 0, kArtSize.width(), kTopBand, kBand);
-    p.fillRect(0, kBottomBand, kArtSize.width(), kArtSize.height() - kBottomBand, kBand);
-    drawStopNameBox(p, printedLeadIn);
-    drawVerticalHeading(p);
-    drawFareTable(p);
-    drawNote(p);
-    p.end();
-    return image;
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const bool noLeadIn = argc == 3 && std::strcmp(argv[2], "--no-lead-in") == 0;
-    if (argc != 2 && !noLeadIn) {
-        std::fputs("usage: make_panel_art OUTPUT [--no-lead-in]\n", stderr);
+    bool printedLeadIn = true;
+    int scale = 1;
+    bool usage = argc < 2;
+    for (int i = 2; i < argc && !usage; ++i) {
+        if (std::strcmp(argv[i], "--no-lead-in") == 0) {
+            printedLeadIn = false;
+        } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+            const QByteArray value(argv[++i]);
+            bool ok = false;
+            scale = value.toInt(&ok);
+            usage = !ok || scale < 1 || scale > 16;
+        } else {
+            usage = true;
+        }
+    }
+    if (usage) {
+        std::fputs("usage: make_panel_art OUTPUT [--no-lead-in] [--scale 1…16]\n", stderr);
         return 2;
     }
     const QString output = QString::fromLocal8Bit(argv[1]);
@@ -188,7 +44,8 @@ int main(int argc, char* argv[])
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QString error;
-    if (!draw(!noLeadIn).save(&buffer, QFileInfo(output).suffix().toLatin1().toUpper().constData()) ||
+    if (!PanelArtwork::draw(scale, printedLeadIn)
+             .save(&buffer, QFileInfo(output).suffix().toLatin1().toUpper().constData()) ||
         !SafeFile::writeFile(output, bytes, &error)) {
         std::fprintf(stderr, "make_panel_art: cannot write %s %s\n", argv[1], error.toLocal8Bit().constData());
         return 1;
