@@ -116,7 +116,11 @@ int main(int argc, char* argv[])
     int code = 0;
     {
         AppWindows windows(media);
-        afterFirstPaint(windows.ctl(), [&media] { media.realize(); });
+        // The speech engine and its caption first (quick), then the audio device.
+        afterFirstPaint(windows.ctl(), [&media, &windows] {
+            windows.completeStartup();
+            media.realize();
+        });
         windows.start();
         code = QApplication::exec();
     }
