@@ -4,6 +4,8 @@
 #include "platform/base/safe_file.h"
 #include "settings/view_settings.h"
 
+#include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,6 +59,25 @@ private Q_SLOTS:
         const ViewSettings::Choice got = ViewSettings::parse(ini);
         QCOMPARE(got.scale, choice.scale);
         QCOMPARE(got.fullScreen, choice.fullScreen);
+    }
+
+    // The file keeps exactly the bytes QSettings gives the same choice.
+    void format_isWhatQSettingsWrites()
+    {
+        for (const bool full : {false, true}) {
+            for (int scale = 1; scale <= 4; ++scale) {
+                QTemporaryDir dir;
+                const QString path = dir.filePath(QStringLiteral("view.ini"));
+                {
+                    QSettings settings(path, QSettings::IniFormat);
+                    settings.setValue(QStringLiteral("view/scale"), scale);
+                    settings.setValue(QStringLiteral("view/fullScreen"), full);
+                }
+                QFile written(path);
+                QVERIFY(written.open(QIODevice::ReadOnly));
+                QCOMPARE(ViewSettings::format({scale, full}), written.readAll());
+            }
+        }
     }
 
     void writeThenRead_givesTheChoiceBack()
