@@ -90,7 +90,6 @@ int main(int argc, char* argv[])
     DisplayLanguage::installJapanese(app);
     // The desktop entry's name: Wayland compositors and task bars find the menu entry and its icon by it.
     QGuiApplication::setDesktopFileName(QStringLiteral(KARIO_APP_ID));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KARIO_APP_ID)));
     const QStringList arguments = QCoreApplication::arguments();
     const CommandLine::Request request = CommandLine::parse(arguments);
     if (const int code = answer(request, arguments); code >= 0)
@@ -117,9 +116,12 @@ int main(int argc, char* argv[])
     // trying one driver after another where there is none, takes up to a tenth of a second.
     DeferredMedia media([] { return std::make_unique<Media>(); });
     auto* windows = new AppWindows(media);
-    // The speech engine and its caption first (quick), then the audio device.
+    // The speech engine and its caption first (quick), the icon, then the audio device.
     afterFirstPaint(windows->ctl(), [&media, windows] {
         windows->completeStartup();
+        // The icon theme's folders are searched in a few milliseconds that the first paint need
+        // not wait for; the shown windows take the icon when it is set.
+        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KARIO_APP_ID)));
         media.realize();
     });
     windows->start();

@@ -130,8 +130,6 @@ frmOption::frmOption(QWidget* parent, CaptionFitting fitting) : QDialog(parent)
     setAutoFillBackground(true);
 
     buildControls();
-    // Before the captions are fitted, so they are measured as they will be drawn.
-    ClassicDialogStyle::apply(*this);
     bindControls();
     // The runs of spaces in these captions leave room for the lists that lie over them.
     Check3(0).setCaptionAnchors({&Combo4(0)});
@@ -276,6 +274,8 @@ void frmOption::fitCaptionsNow()
     if (m_captionsFitted)
         return;
     m_captionsFitted = true;
+    // The style first, so the captions are measured as they will be drawn.
+    ClassicDialogStyle::apply(*this);
     // The boxes were drawn for another face; where a caption does not fit at ours, its face gets
     // smaller, never its box or its text.
     for (QWidget* widget : m_controls.all()) {

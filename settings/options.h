@@ -62,8 +62,9 @@ public:
     using DropDownList = OptionControls::DropDownList;
     using ColorButton = OptionControls::ColorButton;
 
-    /// When the captions that do not fit their boxes at our face get a smaller one: while the
-    /// dialog is built, or later (fitCaptionsNow()), which takes that work out of the way of a start.
+    /// When the dialog gets its classic style and the captions that do not fit their boxes at our
+    /// face a smaller one: while it is built, or later (fitCaptionsNow()), which takes that work out
+    /// of the way of a start.
     enum class CaptionFitting
     {
         WhileBuilding,
@@ -198,9 +199,9 @@ public:
     QLabel& Label10() const { return *m_Label10; }
     QPushButton& Command7() const { return *m_Command7; }
 
-    /// Fits the captions to their boxes as the dialog was designed (by the texts the dialog was
-    /// built with), once; later calls do nothing. Showing the dialog does it too. Only faces change:
-    /// no option's value.
+    /// Gives the dialog its classic style and fits the captions to their boxes as the dialog was
+    /// designed (by the texts it was built with), once; later calls do nothing. Showing the dialog
+    /// does it too. Only the look changes: no option's value.
     void fitCaptionsNow();
     bool captionsFitted() const { return m_captionsFitted; }
 

@@ -564,8 +564,8 @@ private Q_SLOTS:
         QCOMPARE(display(), shownBefore);
         QCOMPARE(saved(QStringLiteral("after.in4")), settingsBefore);
 
-        // The faces are those of a dialog fitted while it was built, though the settings have
-        // changed some of the texts since.
+        // The style and the faces are those of a dialog that got them while it was built, though
+        // the settings have changed some of the texts since.
         const frmOption built(nullptr, frmOption::CaptionFitting::WhileBuilding);
         int compared = 0;
         for (const QWidget* control : built.findChildren<QWidget*>()) {
@@ -574,9 +574,17 @@ private Q_SLOTS:
             if (ours == nullptr)
                 continue;
             QVERIFY2(ours->font() == control->font(), qPrintable(key));
+            QVERIFY2(ours->style() == control->style(), qPrintable(key));
+            // The greyed captions (the colour buttons' own colours come from the settings).
+            for (const QPalette::ColorRole role :
+                 {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Light})
+                QVERIFY2(ours->palette().color(QPalette::Disabled, role) ==
+                             control->palette().color(QPalette::Disabled, role),
+                         qPrintable(key));
             ++compared;
         }
         QVERIFY(compared > 100);
+        QCOMPARE(option.palette(), built.palette());
         MsgBox::endTestMode();
     }
 
