@@ -368,6 +368,7 @@ QStringList ChimeiCtl_DX::changedProperties() const
 void ChimeiCtl_DX::stopScroll()
 {
     m_motion.reset();
+    m_scaledStrip = QImage();
     m_frameTimer.stop();
     placeStrip(0);
 }
@@ -423,7 +424,8 @@ const QImage& ChimeiCtl_DX::scaledStrip()
 {
     const int s = m_viewScale;
     const qsizetype bytes = qsizetype(m_strip.width()) * s * m_strip.height() * s * 4;
-    if (m_scaledStrip.isNull() && s > 1 && bytes <= kMaxScaledStripBytes)
+    // Only a moving strip is painted often enough to be worth its enlarged copy.
+    if (m_scaledStrip.isNull() && s > 1 && m_motion && bytes <= kMaxScaledStripBytes)
         m_scaledStrip = m_strip.scaled(m_strip.size() * s, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     // At ×1 the strip itself is the picture.
     return s == 1 ? m_strip : m_scaledStrip;

@@ -125,8 +125,9 @@ private:
     void clearStrip(int width);
     /// The strip was drawn on: its enlarged copy is out of date.
     void stripChanged() { m_scaledStrip = QImage(); }
-    /// The strip at the view scale, made once per drawing and scale; null when it would take more
-    /// memory than a long name is worth (the strip is then enlarged while painting).
+    /// The strip at the view scale, made once per drawing and scale while it moves; null when it
+    /// stands or would take more memory than a long name is worth (the strip is then enlarged
+    /// while painting).
     const QImage& scaledStrip();
     void startScroll();
     /// Sets the frame timer for the next frame; `moved` when this frame moved the strip.
