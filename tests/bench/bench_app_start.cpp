@@ -8,7 +8,10 @@
 // announcement, so the end has sound and speech to shut down; the settings file must have been
 // written by then. Nine rounds after one warm-up of each (fonts and libraries in the page cache, as
 // at any start after the first); the medians are checked against 250 ms to the painted panel and
-// 300 ms from "はい" to the end, and against 1.3 and 1.5 times the peer's medians.
+// 300 ms from "はい" to the end, and against 1.3 and 1.5 times the peer's medians. The resident
+// memory of both is read at rest before the close (ours with an audio device open: SDL's dummy
+// device where the machine has none) and once more with ours in full screen on the server's
+// 3840 × 2160 screen, beside the peer's full-screen scroller.
 #include <QByteArray>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -41,6 +44,9 @@ constexpr double kStartTargetMs = 250.0;
 constexpr double kExitTargetMs = 300.0;
 constexpr double kStartPeerRatio = 1.3;
 constexpr double kExitPeerRatio = 1.5;
+constexpr double kIdleResidentTargetMb = 60.0;
+constexpr double kFullScreenResidentTargetMb = 100.0;
+const QSize kScreen(3840, 2160);
 
 const QByteArray kPanelTitle = QByteArrayLiteral("集中操作盤");
 const QByteArray kQuestionTitle = QByteArrayLiteral("カリオの終了確認");
@@ -112,7 +118,21 @@ struct Run
 {
     double startMs = 0;
     double exitMs = 0;
+    double residentMb = 0;
 };
+
+/// The process's resident memory (VmRSS) in MB; 0 when it cannot be read.
+double residentMb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
 
 /// Which program a run starts.
 enum class Subject
@@ -132,7 +152,7 @@ public:
     bool startServer()
     {
         QString error;
-        if (!m_server.start(QSize(1280, 800), &error)) {
+        if (!m_server.start(kScreen, &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return false;
         }
@@ -151,20 +171,9 @@ public:
     {
         const bool ours = subject == Subject::Ours;
         QProcess process;
-        QProcessEnvironment env = m_server.environment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        process.setProcessEnvironment(env);
+        prepare(process);
         process.setWorkingDirectory(QStringLiteral(KARIO_BINARY_DIR "/demo"));
-        // The program's own messages (the audio libraries' complaints without a device) only on request.
-        if (!qEnvironmentVariableIsSet("KARIO_BENCH_PROGRAM_OUTPUT")) {
-            process.setStandardOutputFile(QProcess::nullDevice());
-            process.setStandardErrorFile(QProcess::nullDevice());
-        } else {
-            process.setProcessChannelMode(QProcess::ForwardedChannels);
-        }
-        // Every start finds the demo's own settings, whatever the last one stored.
-        QFile::remove(settingsFile());
-        if (!QFile::copy(QStringLiteral(KARIO_BINARY_DIR "/app/905.in4"), settingsFile()))
+        if (!freshSettings())
             return std::nullopt;
         const QDateTime begun = QDateTime::currentDateTime();
 
@@ -205,6 +214,7 @@ public:
             process.waitForFinished();
             return std::nullopt;
         }
+        result.residentMb = residentMb(process.processId());
         m_server.requestClose(panel);
         Window question = 0;
         if (!poll([&] {
@@ -234,14 +244,86 @@ public:
         return result;
     }
 
+    /// Ours in full screen (F11 on the display), or the peer's scroller in a window of the whole
+    /// screen: the resident memory once it is up; 0 when it could not be measured.
+    double fullScreenResidentMb(Subject subject)
+    {
+        QProcess process;
+        prepare(process);
+        if (!freshSettings())
+            return 0;
+        double resident = 0;
+        if (subject == Subject::Ours) {
+            process.start(program(), {});
+            Window panel = 0;
+            if (poll([&] {
+                    if (panel == 0)
+                        panel = m_server.findWindow(kPanelTitle);
+                    return panel != 0 && panelPainted(m_x, panel);
+                })) {
+                QThread::msleep(1500); // the audio device and the speech engine are there
+                const Window display = displayWindow();
+                const bool full = display != 0 &&
+                                  m_server.xdotool({QStringLiteral("key"), QStringLiteral("--window"),
+                                                    QString::number(display), QStringLiteral("F11")}) &&
+                                  poll([&] {
+                                      XWindowAttributes attributes{};
+                                      return XGetWindowAttributes(m_x, display, &attributes) != 0 &&
+                                             attributes.width == kScreen.width();
+                                  });
+                QThread::msleep(1000); // painted at the new size
+                if (full)
+                    resident = residentMb(process.processId());
+            }
+            process.kill();
+        } else {
+            // The display's place in full screen: ×7, centred; the stop-name display at 80, 18.
+            const int scale = std::min(kScreen.width() / 543, kScreen.height() / 283);
+            const QPoint origin((kScreen.width() - 543 * scale) / 2, (kScreen.height() - 283 * scale) / 2);
+            const QRect strip(origin + QPoint(80, 18) * scale, QSize(432, 56) * scale);
+            process.start(QStringLiteral(KARIO_BINARY_DIR "/tests/bench/peer/peer"),
+                          {QStringLiteral("scroll"), rectText(QRect(QPoint(0, 0), kScreen)), rectText(strip),
+                           QString::number(scale), QString::number(2000 * scale), QStringLiteral("3")});
+            QThread::msleep(2000);
+            resident = residentMb(process.processId());
+        }
+        process.waitForFinished(int(kTimeoutMs));
+        return resident;
+    }
+
     bool hasPeerGeometry() const { return m_displayRect.isValid() && m_panelRect.isValid(); }
 
 private:
-    /// Where ours put its two windows and how large they are, for the peer's.
-    bool measureWindows(Window panel)
+    void prepare(QProcess& process) const
+    {
+        QProcessEnvironment env = m_server.environment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // An audio device open, as a user has one: SDL's dummy device where the machine has none.
+        if (!env.contains(QStringLiteral("SDL_AUDIODRIVER")))
+            env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(QStringLiteral(KARIO_BINARY_DIR "/demo"));
+        // The program's own messages only on request.
+        if (!qEnvironmentVariableIsSet("KARIO_BENCH_PROGRAM_OUTPUT")) {
+            process.setStandardOutputFile(QProcess::nullDevice());
+            process.setStandardErrorFile(QProcess::nullDevice());
+        } else {
+            process.setProcessChannelMode(QProcess::ForwardedChannels);
+        }
+    }
+
+    /// Every start finds the demo's own settings, whatever the last one stored, and no view file.
+    bool freshSettings() const
+    {
+        QFile::remove(m_dir.filePath(QStringLiteral("905-view.ini")));
+        QFile::remove(settingsFile());
+        return QFile::copy(QStringLiteral(KARIO_BINARY_DIR "/app/905.in4"), settingsFile());
+    }
+
+    /// Ours's display window, once it is shown (just after the panel); 0 when it is not.
+    Window displayWindow() const
     {
         Window display = 0;
-        // The display is shown just after the panel.
         poll([&] {
             const QByteArray found = m_server.run(XSession::tool(QStringLiteral("xdotool")),
                                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
@@ -249,6 +331,13 @@ private:
             display = found.split('\n').value(0).trimmed().toULong();
             return display != 0;
         });
+        return display;
+    }
+
+    /// Where ours put its two windows and how large they are, for the peer's.
+    bool measureWindows(Window panel)
+    {
+        const Window display = displayWindow();
         const auto rect = [this](Window w) {
             XWindowAttributes attributes{};
             if (w == 0 || XGetWindowAttributes(m_x, w, &attributes) == 0)
@@ -324,6 +413,7 @@ int main()
     }
     std::vector<double> starts[2];
     std::vector<double> exits[2];
+    std::vector<double> resident[2];
     for (int i = 0; i < kRounds; ++i) {
         for (const Subject subject : {Subject::Ours, Subject::Peer}) {
             const std::optional<Run> run = bench.run(subject);
@@ -334,6 +424,7 @@ int main()
                         run->startMs, run->exitMs);
             starts[k].push_back(run->startMs);
             exits[k].push_back(run->exitMs);
+            resident[k].push_back(run->residentMb);
         }
     }
     // The spread of the round's own ratios, to judge the medians' ratio by.
@@ -351,6 +442,11 @@ int main()
     const auto [startLow, startHigh] = spread(starts[0], starts[1]);
     const auto [exitLow, exitHigh] = spread(exits[0], exits[1]);
 
+    const double fullScreen = bench.fullScreenResidentMb(Subject::Ours);
+    const double fullScreenPeer = bench.fullScreenResidentMb(Subject::Peer);
+    const double idle = median(resident[0]);
+    const double idlePeer = median(resident[1]);
+
     using namespace BenchTargets;
     std::printf("\nTargets\n");
     bool met = true;
@@ -364,6 +460,18 @@ int main()
     met &= printLine("はい to exit, ratio to the peer", exit / exitPeer, -INFINITY, kExitPeerRatio);
     printLine("はい to exit, lowest round ratio to the peer", exitLow);
     printLine("はい to exit, highest round ratio to the peer", exitHigh);
+    met &= printLine("resident at rest, demo and audio device, MB", idle, -INFINITY, kIdleResidentTargetMb);
+    printLine("resident at rest, the peer's MB", idlePeer);
+    printLine("resident at rest, ratio to the peer", idle / idlePeer);
+    if (fullScreen > 0 && fullScreenPeer > 0) {
+        met &=
+            printLine("resident in full screen on 3840 × 2160, MB", fullScreen, -INFINITY, kFullScreenResidentTargetMb);
+        printLine("resident in full screen, the peer's MB", fullScreenPeer);
+        printLine("resident in full screen, ratio to the peer", fullScreen / fullScreenPeer);
+    } else {
+        printNotRun("resident in full screen on 3840 × 2160, MB");
+        met = false;
+    }
     std::fflush(stdout);
     return met ? 0 : 1;
 }
