@@ -475,7 +475,8 @@ void ChimeiCtl_DX::placeStrip(int left)
     m_stripLeft = left;
     // A step of a running pass: what is on the screen already moves over (the window system copies
     // it), and only the columns that come in are painted. The strip and the background beside it
-    // lie in one band, so the band moves as a whole.
+    // lie in one band, so the band moves as a whole. At ×1 painting the band anew costs no more
+    // than having it copied, and leaves the window system less to do.
     if (isVisible() && m_viewScale > 1 && dx < 0 && -dx < kFrameWidth) {
         const QRect band = QRect(0, kStripTop, kFrameWidth, kStripHeight).intersected(logicalRect());
         scroll(dx * m_viewScale, 0, QRect(band.topLeft() * m_viewScale, band.size() * m_viewScale));
