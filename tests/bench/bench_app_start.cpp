@@ -8,10 +8,11 @@
 // announcement, so the end has sound and speech to shut down; the settings file must have been
 // written by then. Nine rounds after one warm-up of each (fonts and libraries in the page cache, as
 // at any start after the first); the medians are checked against 250 ms to the painted panel and
-// 300 ms from "はい" to the end, and against 1.3 and 1.5 times the peer's medians. The resident
-// memory of both is read at rest before the close (ours with an audio device open: SDL's dummy
-// device where the machine has none) and once more with ours in full screen on the server's
-// 3840 × 2160 screen, beside the peer's full-screen scroller.
+// 300 ms from "はい" to the end, and against 1.3 and 1.5 times the peer's medians; the speech
+// caption, which the speech engine sets after the first paint, must be final within 50 ms of it.
+// The resident memory of both is read at rest before the close (ours with an audio device open:
+// SDL's dummy device where the machine has none) and once more with ours in full screen on the
+// server's 3840 × 2160 screen, beside the peer's full-screen scroller.
 #include <QByteArray>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -45,6 +46,7 @@ constexpr double kExitTargetMs = 300.0;
 constexpr double kStartPeerRatio = 1.3;
 constexpr double kExitPeerRatio = 1.5;
 constexpr double kIdleResidentTargetMb = 60.0;
+constexpr double kCaptionTargetMs = 50.0;
 constexpr double kFullScreenResidentTargetMb = 100.0;
 const QSize kScreen(3840, 2160);
 
@@ -76,6 +78,22 @@ bool panelPainted(Display* x, Window panel)
     const int all = image->width * image->height;
     XDestroyImage(image);
     return yellow > all / 2;
+}
+
+/// The announcement frame's caption on the panel ("音合使用可" or "音合使用不可" on its top border,
+/// the frame at 2085, 1260 twips: 139, 84 pixels, 86 wide): its pixels, to see when it changes.
+QByteArray captionPixels(Display* x, Window panel)
+{
+    XImage* image = XGetImage(x, panel, 139, 84, 86, 14, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {};
+    QByteArray pixels;
+    for (int py = 0; py < image->height; ++py) {
+        for (int px = 0; px < image->width; ++px)
+            pixels += QByteArray::number(qulonglong(XGetPixel(image, px, py)), 16);
+    }
+    XDestroyImage(image);
+    return pixels;
 }
 
 /// Polls `done` every millisecond until it holds or the time runs out.
@@ -119,6 +137,7 @@ struct Run
     double startMs = 0;
     double exitMs = 0;
     double residentMb = 0;
+    double captionMs = 0; ///< from the painted panel to the speech caption's last change
 };
 
 /// The process's resident memory (VmRSS) in MB; 0 when it cannot be read.
@@ -202,6 +221,21 @@ public:
             return std::nullopt;
         }
 
+        // The speech engine sets the announcement frame's caption after the first paint: the last
+        // change within two seconds, 0 when it was final already.
+        if (ours) {
+            QElapsedTimer sincePainted;
+            sincePainted.start();
+            QByteArray caption = captionPixels(m_x, panel);
+            while (sincePainted.elapsed() < 2000) {
+                const QByteArray now = captionPixels(m_x, panel);
+                if (now != caption) {
+                    caption = now;
+                    result.captionMs = double(sincePainted.nsecsElapsed()) / 1e6;
+                }
+                QThread::usleep(500);
+            }
+        }
         if (ours && !m_displayRect.isValid() && !measureWindows(panel)) {
             process.kill();
             process.waitForFinished();
@@ -414,6 +448,7 @@ int main()
     std::vector<double> starts[2];
     std::vector<double> exits[2];
     std::vector<double> resident[2];
+    std::vector<double> captions;
     for (int i = 0; i < kRounds; ++i) {
         for (const Subject subject : {Subject::Ours, Subject::Peer}) {
             const std::optional<Run> run = bench.run(subject);
@@ -425,6 +460,8 @@ int main()
             starts[k].push_back(run->startMs);
             exits[k].push_back(run->exitMs);
             resident[k].push_back(run->residentMb);
+            if (k == 0)
+                captions.push_back(run->captionMs);
         }
     }
     // The spread of the round's own ratios, to judge the medians' ratio by.
@@ -460,6 +497,10 @@ int main()
     met &= printLine("はい to exit, ratio to the peer", exit / exitPeer, -INFINITY, kExitPeerRatio);
     printLine("はい to exit, lowest round ratio to the peer", exitLow);
     printLine("はい to exit, highest round ratio to the peer", exitHigh);
+    met &= printLine("speech caption final after the painted panel, median ms", median(captions), -INFINITY,
+                     kCaptionTargetMs);
+    printLine("speech caption final after the painted panel, latest ms",
+              *std::max_element(captions.begin(), captions.end()));
     met &= printLine("resident at rest, demo and audio device, MB", idle, -INFINITY, kIdleResidentTargetMb);
     printLine("resident at rest, the peer's MB", idlePeer);
     printLine("resident at rest, ratio to the peer", idle / idlePeer);
