@@ -82,6 +82,11 @@ bool write(const QString& path, const Choice& choice, QString* error)
             *error = QStringLiteral("the view settings could not be formatted");
         return false;
     }
+    // Most ends keep the choice the start read: the file holding these bytes already is left as it
+    // is, which spares the end a sync of the disk.
+    QByteArray old;
+    if (QFileInfo(path).isFile() && SafeFile::readRegularFile(path, kMaxBytes, old) && old == bytes)
+        return true;
     return SafeFile::writeFile(path, bytes, error);
 }
 
