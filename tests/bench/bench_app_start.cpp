@@ -346,10 +346,11 @@ private:
         }
     }
 
-    /// Every start finds the demo's own settings, whatever the last one stored, and no view file.
+    /// Every start finds the demo's own settings, whatever the last one stored. The view file the
+    /// last end left stays, as at a user's (every end here keeps the window at ×1; the full-screen
+    /// run is ended without saving).
     bool freshSettings() const
     {
-        QFile::remove(m_dir.filePath(QStringLiteral("905-view.ini")));
         QFile::remove(settingsFile());
         return QFile::copy(QStringLiteral(KARIO_BINARY_DIR "/app/905.in4"), settingsFile());
     }
