@@ -34,6 +34,9 @@
 
 namespace {
 
+/// The windows after a complete close sequence, still reachable for the sanitizer's leak check.
+AppWindows* volatile g_leftToTheSystem = nullptr; // volatile: a store no code reads is kept
+
 void print(std::FILE* stream, const QString& text)
 {
     std::fputs(text.toUtf8().constData(), stream);
@@ -98,7 +101,6 @@ int main(int argc, char* argv[])
     DisplayLanguage::installJapanese(app);
     // The desktop entry's name: Wayland compositors and task bars find the menu entry and its icon by it.
     QGuiApplication::setDesktopFileName(QStringLiteral(KARIO_APP_ID));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KARIO_APP_ID)));
     const QStringList arguments = QCoreApplication::arguments();
     const CommandLine::Request request = CommandLine::parse(arguments);
     if (const int code = answer(request, arguments); code >= 0)
@@ -126,16 +128,26 @@ int main(int argc, char* argv[])
     // The audio device is opened once the panel has been painted: connecting to the sound server, or
     // trying one driver after another where there is none, takes up to a tenth of a second.
     DeferredMedia media([] { return std::make_unique<Media>(); });
-    int code = 0;
-    {
-        AppWindows windows(media);
-        afterFirstPaint(windows.ctl(), [&media] { media.realize(); });
-        windows.start();
-        code = QApplication::exec();
-    }
+    auto* windows = new AppWindows(media);
+    // The speech engine and its caption first (quick), the icon, then the audio device.
+    afterFirstPaint(windows->ctl(), [&media, windows] {
+        windows->completeStartup();
+        // The icon theme's folders are searched in a few milliseconds that the first paint need
+        // not wait for; the shown windows take the icon when it is set.
+        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KARIO_APP_ID)));
+        media.realize();
+    });
+    windows->start();
+    const int code = QApplication::exec();
     // The close sequence has stopped the sound, ended the speech process and written the settings,
-    // and the windows are gone. Closing the audio device and freeing the synthesiser's sound font
-    // waits on the audio thread for nothing the system does not do at once when the process ends.
+    // and the windows are hidden. What is left (the windows, closing the audio device, freeing the
+    // synthesiser's sound font) the system frees at once when the process ends; taking hundreds of
+    // widgets apart one by one would only keep the process a few milliseconds longer. An end
+    // that did not go through that sequence takes the windows apart as usual.
+    if (windows->hasEnded())
+        g_leftToTheSystem = windows;
+    else
+        delete windows;
     std::fflush(nullptr);
 #ifdef KARIO_LEAK_CHECK
     // _Exit skips the sanitizer's own check at exit; the program's leaks are looked for here, with

@@ -9,6 +9,7 @@
 #include <QMetaType>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 
 #include <algorithm>
@@ -36,6 +37,10 @@ constexpr int kSmallHaTop = 4;
 
 // The longest the frame timer sleeps; it then looks at the clock again.
 constexpr int64_t kMaxFrameWaitMs = 1000;
+
+// The most the enlarged strip may take: a name of about 25 cells at the full-screen scale of a 4K
+// screen. A longer one is enlarged piece by piece as it is painted.
+constexpr qsizetype kMaxScaledStripBytes = 16 * 1024 * 1024;
 
 class Bag
 {
@@ -130,6 +135,7 @@ void ChimeiCtl_DX::setViewScale(int scale)
     if (scale == m_viewScale)
         return;
     m_viewScale = scale;
+    stripChanged();
     resize(sizeHint());
     update();
 }
@@ -255,6 +261,7 @@ void ChimeiCtl_DX::DrawDot54(int32_t X, int32_t Y, QString& strText)
     m_scratch.setBold(m_fontBold);
     m_scratch.print(strText);
     DotCell::stampDots(m_strip, X, Y, m_scratch.image(), DotCell::toRgb(m_foreColor));
+    stripChanged();
     update();
 }
 
@@ -288,6 +295,7 @@ void ChimeiCtl_DX::DrawTsugiwa()
     m_scratch.setBold(m_tsugiwaBold);
     m_scratch.print(QStringLiteral("は"));
     DotCell::stampDots(m_strip, ChimeiLayout::kCellPixels, 0, m_scratch.image(), color);
+    stripChanged();
 
     m_scratch.setPointSize(kCellPoints);
     m_scratch.setPrintTop(0);
@@ -360,6 +368,7 @@ QStringList ChimeiCtl_DX::changedProperties() const
 void ChimeiCtl_DX::stopScroll()
 {
     m_motion.reset();
+    m_scaledStrip = QImage();
     m_frameTimer.stop();
     placeStrip(0);
 }
@@ -385,18 +394,41 @@ QRect ChimeiCtl_DX::advanceFrame()
 void ChimeiCtl_DX::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), OleColor::toQColor(m_backColor));
-    // Painted in ×1 pixels on a scaled painter: without smooth transformation the strip is sampled
-    // nearest-neighbour, so each 2 × 2 dot becomes an exact square of whole screen pixels.
     const int s = m_viewScale;
-    const QRect exposed = event->rect();
-    const QRect logical(QPoint(exposed.left() / s, exposed.top() / s),
-                        QPoint((exposed.right() + s) / s - 1, (exposed.bottom() + s) / s - 1));
-    const QRect target = stripRect(m_stripLeft).intersected(logical);
+    const QRect strip = stripRect(m_stripLeft);
+    // The strip's place on the widget, and the part of it to paint.
+    const QRect shown(strip.topLeft() * s, strip.size() * s);
+    const QRect target = shown.intersected(event->rect());
+    // Only what the strip leaves uncovered gets the background.
+    const QColor back = OleColor::toQColor(m_backColor);
+    for (const QRect& area : event->region() - QRegion(target))
+        painter.fillRect(area, back);
     if (target.isEmpty())
         return;
+    const QPoint origin(m_stripLeft * s, kStripTop * s);
+    if (const QImage& scaled = scaledStrip(); !scaled.isNull()) {
+        painter.drawImage(target.topLeft(), scaled, target.translated(-origin));
+        return;
+    }
+    // Painted in ×1 pixels on a scaled painter: without smooth transformation the strip is sampled
+    // nearest-neighbour, so each 2 × 2 dot becomes an exact square of whole screen pixels.
+    const QRect logical(QPoint(target.left() / s, target.top() / s),
+                        QPoint((target.right() + s) / s - 1, (target.bottom() + s) / s - 1));
+    const QRect part = strip.intersected(logical);
+    painter.setClipRect(target);
     painter.scale(s, s);
-    painter.drawImage(target, m_strip, target.translated(-m_stripLeft, -kStripTop));
+    painter.drawImage(part, m_strip, part.translated(-m_stripLeft, -kStripTop));
+}
+
+const QImage& ChimeiCtl_DX::scaledStrip()
+{
+    const int s = m_viewScale;
+    const qsizetype bytes = qsizetype(m_strip.width()) * s * m_strip.height() * s * 4;
+    // Only a moving strip is painted often enough to be worth its enlarged copy.
+    if (m_scaledStrip.isNull() && s > 1 && m_motion && bytes <= kMaxScaledStripBytes)
+        m_scaledStrip = m_strip.scaled(m_strip.size() * s, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // At ×1 the strip itself is the picture.
+    return s == 1 ? m_strip : m_scaledStrip;
 }
 
 void ChimeiCtl_DX::clearStrip(int width)
@@ -404,6 +436,7 @@ void ChimeiCtl_DX::clearStrip(int width)
     if (m_strip.width() != width || m_strip.height() != kStripHeight || m_strip.format() != QImage::Format_RGB32)
         m_strip = QImage(width, kStripHeight, QImage::Format_RGB32);
     m_strip.fill(OleColor::toQColor(m_backColor));
+    stripChanged();
 }
 
 void ChimeiCtl_DX::startScroll()
@@ -437,8 +470,19 @@ void ChimeiCtl_DX::placeStrip(int left)
 {
     if (left == m_stripLeft)
         return;
-    updateLogical(stripRect(m_stripLeft).united(stripRect(left)).intersected(logicalRect()));
+    const int dx = left - m_stripLeft;
+    const QRect changed = stripRect(m_stripLeft).united(stripRect(left)).intersected(logicalRect());
     m_stripLeft = left;
+    // A step of a running pass: what is on the screen already moves over (the window system copies
+    // it), and only the columns that come in are painted. The strip and the background beside it
+    // lie in one band, so the band moves as a whole. At ×1 painting the band anew costs no more
+    // than having it copied, and leaves the window system less to do.
+    if (isVisible() && m_viewScale > 1 && dx < 0 && -dx < kFrameWidth) {
+        const QRect band = QRect(0, kStripTop, kFrameWidth, kStripHeight).intersected(logicalRect());
+        scroll(dx * m_viewScale, 0, QRect(band.topLeft() * m_viewScale, band.size() * m_viewScale));
+        return;
+    }
+    updateLogical(changed);
 }
 
 QRect ChimeiCtl_DX::stripRect(int left) const

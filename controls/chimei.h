@@ -123,6 +123,12 @@ protected:
 
 private:
     void clearStrip(int width);
+    /// The strip was drawn on: its enlarged copy is out of date.
+    void stripChanged() { m_scaledStrip = QImage(); }
+    /// The strip at the view scale, made once per drawing and scale while it moves; null when it
+    /// stands or would take more memory than a long name is worth (the strip is then enlarged
+    /// while painting).
+    const QImage& scaledStrip();
     void startScroll();
     /// Sets the frame timer for the next frame; `moved` when this frame moved the strip.
     void scheduleFrame(bool moved);
@@ -147,6 +153,7 @@ private:
     bool m_tsugiwaBold = false;
 
     QImage m_strip;
+    QImage m_scaledStrip;
     int m_stripLeft = 0;
     int m_viewScale = 1;
     DotCell::Scratch m_scratch;

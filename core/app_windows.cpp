@@ -314,8 +314,8 @@ private:
 struct AppWindows::Parts
 {
     Parts(AppWindows& owner, MediaPlayer& player, mdlQ_Tape::Tape::EngineFactory createEngine)
-        : media(player), option(&ctl), options(option), displayOptions(option), panel(ctl), display(form1),
-          sound(player, owner), host(owner), tapeHost(ctl, option),
+        : media(player), option(&ctl, frmOption::CaptionFitting::Later), options(option), displayOptions(option),
+          panel(ctl), display(form1), sound(player, owner), host(owner), tapeHost(ctl, option),
           tape(tapeHost, sound, createEngine ? std::move(createEngine) : defaultEngine(player)),
           tapePort(tape), ports{display, panel, options, sound, tapePort, ticket, host}, cycle(route, ports),
           setting(route, ports, cycle), backlight(form1, displayOptions), preview(option),
@@ -523,6 +523,11 @@ void AppWindows::completeStartup()
         return;
     m->startupCompleted = true;
     m->tape.InitTape();
+    // The caption the speech engine gives the announcement frame goes on the screen now, before
+    // whatever comes next in the event loop (opening the audio device) holds it up.
+    m->ctl.grpQ_Tape().repaint();
+    // The options dialog's faces, which nothing shows before the dialog itself.
+    m->option.fitCaptionsNow();
 }
 
 void AppWindows::showOptions()

@@ -42,7 +42,8 @@ public:
     /// engine is made once the panel has been painted (completeStartup()).
     void start();
     /// What the startup leaves until the panel has been painted: the speech engine, whose probe
-    /// (Qt's engines, speech-dispatcher) can take a tenth of a second. Runs once; later calls do
+    /// (Qt's engines, speech-dispatcher) can take a tenth of a second, with its caption painted at
+    /// once, and the fitting of the options dialog's caption faces. Runs once; later calls do
     /// nothing.
     void completeStartup();
 

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVariantMap>
 
 #include <utility>
@@ -114,7 +115,7 @@ std::function<bool(const QUrl&)>& urlOpener()
 
 } // namespace
 
-frmOption::frmOption(QWidget* parent) : QDialog(parent)
+frmOption::frmOption(QWidget* parent, CaptionFitting fitting) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("オプション"));
     // A fixed dialog frame with a title and nothing else: no close, minimise or maximise button.
@@ -129,15 +130,18 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent)
     setAutoFillBackground(true);
 
     buildControls();
-    // Before the captions are fitted, so they are measured as they will be drawn.
-    ClassicDialogStyle::apply(*this);
     bindControls();
     // The runs of spaces in these captions leave room for the lists that lie over them.
     Check3(0).setCaptionAnchors({&Combo4(0)});
     Check3(1).setCaptionAnchors({&Combo4(1)});
     Check3(2).setCaptionAnchors({&Combo4(2)});
     Check3(3).setCaptionAnchors({&Combo4(4), &Combo4(3)});
-    fitCaptions();
+    for (QWidget* widget : m_controls.all()) {
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            m_builtLabelTexts.insert(label, label->text());
+    }
+    if (fitting == CaptionFitting::WhileBuilding)
+        fitCaptionsNow();
     // The page and the sound sub-page chosen at design lie in front.
     bringToFront(m_Frame1, 0);
     bringToFront(m_Frame2, 1);
@@ -265,14 +269,19 @@ void frmOption::buildControls()
     });
 }
 
-void frmOption::fitCaptions()
+void frmOption::fitCaptionsNow()
 {
+    if (m_captionsFitted)
+        return;
+    m_captionsFitted = true;
+    // The style first, so the captions are measured as they will be drawn.
+    ClassicDialogStyle::apply(*this);
     // The boxes were drawn for another face; where a caption does not fit at ours, its face gets
     // smaller, never its box or its text.
     for (QWidget* widget : m_controls.all()) {
         if (auto* label = qobject_cast<QLabel*>(widget))
             OptionControls::shrinkFontToFit(label, label->contentsRect(), int(label->alignment()) | Qt::TextWordWrap,
-                                            label->text());
+                                            m_builtLabelTexts.value(label, label->text()));
         else if (auto* box = qobject_cast<CheckBox*>(widget))
             box->fitCaption();
         else if (auto* button = qobject_cast<OptionButton*>(widget))
@@ -613,4 +622,10 @@ void frmOption::closeEvent(QCloseEvent* event)
         event->ignore();
     else
         event->accept();
+}
+
+void frmOption::showEvent(QShowEvent* event)
+{
+    fitCaptionsNow();
+    QDialog::showEvent(event);
 }

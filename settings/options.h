@@ -62,11 +62,20 @@ public:
     using DropDownList = OptionControls::DropDownList;
     using ColorButton = OptionControls::ColorButton;
 
+    /// When the dialog gets its classic style and the captions that do not fit their boxes at our
+    /// face a smaller one: while it is built, or later (fitCaptionsNow()), which takes that work out
+    /// of the way of a start.
+    enum class CaptionFitting
+    {
+        WhileBuilding,
+        Later
+    };
+
     /// Builds every control with its design value and runs the load handler. The owner should be
     /// the window that shows the dialog, so it stays off the taskbar and above that window. Qt
     /// passes a window's disabled state on to its child windows: an owner disabled while the dialog
     /// is shown disables the dialog and its "OK" with it.
-    explicit frmOption(QWidget* parent = nullptr);
+    explicit frmOption(QWidget* parent = nullptr, CaptionFitting fitting = CaptionFitting::WhileBuilding);
     ~frmOption() override;
 
     // --- public procedures -------------------------------------------------------------------
@@ -190,6 +199,12 @@ public:
     QLabel& Label10() const { return *m_Label10; }
     QPushButton& Command7() const { return *m_Command7; }
 
+    /// Gives the dialog its classic style and fits the captions to their boxes as the dialog was
+    /// designed (by the texts it was built with), once; later calls do nothing. Showing the dialog
+    /// does it too. Only the look changes: no option's value.
+    void fitCaptionsNow();
+    bool captionsFitted() const { return m_captionsFitted; }
+
     /// Any control by its key ("Check3(4)", "Frame10"); nullptr for an unknown key.
     QWidget* control(const QString& key) const;
 
@@ -205,17 +220,21 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();
     void bindControls();
-    void fitCaptions();
     void connectHandlers();
     void Form_Load();
     void bringToFront(std::span<QGroupBox* const> frames, int index);
 
     std::function<void()> m_setProp;
     CustomColors m_customColors{};
+    bool m_captionsFitted = false;
+    /// The labels' texts as built, which their faces are fitted to (the load handler and the
+    /// settings change some of them).
+    QHash<QLabel*, QString> m_builtLabelTexts;
 
     std::array<PushOption*, 6> m_Option1{};
     std::array<QGroupBox*, 6> m_Frame1{};

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The view file. QSettings reads and writes files by their names only, so the bytes go through our
-// own safe reader and writer and QSettings works on a private temporary copy of them.
+// The view file. QSettings reads files by their names only, so the bytes go through our own safe
+// reader and QSettings parses a private temporary copy of them. The two lines are written without
+// it: QSettings would lock and sync a temporary file of its own twice at every end of the program.
 #include "settings/view_settings.h"
 
 #include "platform/base/safe_file.h"
 #include "platform/base/temp_folders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -37,8 +39,13 @@ Choice parse(const QByteArray& ini)
 {
     Choice choice;
     const QTemporaryDir dir(TempFolders::pattern(TempFolders::kViewCopy));
-    if (!dir.isValid() || !SafeFile::writeFile(copyName(dir), ini))
+    if (!dir.isValid())
         return choice;
+    // A copy that lives for this parse only: it needs no sync to the disk, as the real file does.
+    QFile copy(copyName(dir));
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(ini) != ini.size() || !copy.flush())
+        return choice;
+    copy.close();
     const QSettings settings(copyName(dir), QSettings::IniFormat);
     if (settings.status() != QSettings::NoError)
         return choice;
@@ -55,21 +62,9 @@ Choice parse(const QByteArray& ini)
 
 QByteArray format(const Choice& choice)
 {
-    const QTemporaryDir dir(TempFolders::pattern(TempFolders::kViewCopy));
-    if (!dir.isValid())
-        return {};
-    {
-        QSettings settings(copyName(dir), QSettings::IniFormat);
-        settings.setValue(kScaleKey, choice.scale);
-        settings.setValue(kFullScreenKey, choice.fullScreen);
-        settings.sync();
-        if (settings.status() != QSettings::NoError)
-            return {};
-    }
-    QByteArray bytes;
-    if (!SafeFile::readRegularFile(copyName(dir), kMaxBytes, bytes))
-        return {};
-    return bytes;
+    // QSettings' own text for the group: its keys in the order of their names, one a line.
+    return QByteArrayLiteral("[view]\nfullScreen=") + (choice.fullScreen ? "true" : "false") +
+           QByteArrayLiteral("\nscale=") + QByteArray::number(choice.scale) + '\n';
 }
 
 Choice read(const QString& path)
@@ -88,6 +83,11 @@ bool write(const QString& path, const Choice& choice, QString* error)
             *error = QStringLiteral("表示の設定を書き出せません");
         return false;
     }
+    // Most ends keep the choice the start read: the file holding these bytes already is left as it
+    // is, which spares the end a sync of the disk.
+    QByteArray old;
+    if (QFileInfo(path).isFile() && SafeFile::readRegularFile(path, kMaxBytes, old) && old == bytes)
+        return true;
     return SafeFile::writeFile(path, bytes, error);
 }
 

@@ -141,7 +141,7 @@ void Tape::playChime(const QString& chime, const QString& channel)
 
 QString Tape::spokenText(int32_t index) const
 {
-    return m_readings.rewrite(m_table.at(index - 1).Text);
+    return m_readings.rewrite(m_table.text(index - 1));
 }
 
 void Tape::TapeNext()
@@ -228,12 +228,12 @@ VoiceDialog* Tape::voiceDialog() const
 
 int16_t Tape::GetTapeSndFlag(int32_t index) const
 {
-    return index < 1 || index > GetTapeCount() ? int16_t(0) : m_table.at(index - 1).SndFlag;
+    return index < 1 || index > GetTapeCount() ? int16_t(0) : m_table.sndFlag(index - 1);
 }
 
 int16_t Tape::GetTapeLinkFlag(int32_t index) const
 {
-    return index < 1 || index > GetTapeCount() ? int16_t(0) : m_table.at(index - 1).LinkFlag;
+    return index < 1 || index > GetTapeCount() ? int16_t(0) : m_table.linkFlag(index - 1);
 }
 
 QString Tape::GetTapeText(int32_t index) const

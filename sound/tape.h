@@ -144,7 +144,7 @@ private:
     EngineFactory m_createEngine;
     std::unique_ptr<SpeechEngine> m_voice;
     QPointer<VoiceDialog> m_dialog;
-    QList<TapeEntry> m_table; // TapeTable(1) is m_table[0]
+    TapeEntries m_table; // TapeTable(1) is m_table[0]
     Readings::Table m_readings;
     int32_t m_index = 0;
     bool m_available = false;

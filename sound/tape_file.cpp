@@ -9,6 +9,54 @@
 
 #include <limits>
 
+TapeEntries::TapeEntries(std::initializer_list<TapeEntry> entries)
+{
+    for (const TapeEntry& entry : entries)
+        append(entry);
+}
+
+QString TapeEntries::text(qsizetype i) const
+{
+    const qsizetype start = m_entries.at(i).start;
+    const qsizetype end = i + 1 < m_entries.size() ? m_entries.at(i + 1).start : m_texts.size();
+    return m_texts.mid(start, end - start);
+}
+
+QList<TapeEntry> TapeEntries::toList() const
+{
+    QList<TapeEntry> list;
+    list.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        list.append(at(i));
+    return list;
+}
+
+void TapeEntries::append(QStringView text, int16_t linkFlag, int16_t sndFlag)
+{
+    // The file's limit keeps every start well inside 32 bits.
+    m_entries.append(Packed{static_cast<int32_t>(m_texts.size()), linkFlag, sndFlag});
+    m_texts.append(text);
+}
+
+void TapeEntries::reserve(qsizetype entries, qsizetype textChars)
+{
+    m_entries.reserve(entries);
+    m_texts.reserve(textChars);
+}
+
+void TapeEntries::squeeze()
+{
+    m_entries.squeeze();
+    m_texts.squeeze();
+}
+
+void TapeEntries::clear()
+{
+    // Fresh ones: a cleared QList or QString keeps its room.
+    m_entries = QList<Packed>();
+    m_texts = QString();
+}
+
 namespace TapeFile {
 
 namespace {
@@ -86,9 +134,10 @@ Result parse(QByteArrayView bytes)
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
 
-    // One entry a line at most: the table grows once instead of step by step.
+    // One entry a line at most and a character a byte at most: the table grows once instead of
+    // step by step, and gives back what it did not use at the end.
     const qsizetype breaks = bytes.count('\n');
-    result.entries.reserve((breaks > 0 ? breaks : bytes.count('\r')) + 1);
+    result.entries.reserve((breaks > 0 ? breaks : bytes.count('\r')) + 1, bytes.size());
 
     int lineNumber = 0;
     qsizetype start = 0;
@@ -105,8 +154,9 @@ Result parse(QByteArrayView bytes)
             result.line = lineNumber;
             return result;
         }
-        result.entries.append(std::move(entry));
+        result.entries.append(entry);
     }
+    result.entries.squeeze();
     return result;
 }
 

@@ -7,8 +7,10 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
+#include <initializer_list>
 
 class QIODevice;
 
@@ -20,6 +22,66 @@ struct TapeEntry
     int16_t SndFlag = 0;  ///< 1, 2, 3: the chime played before it; anything else: none
 
     bool operator==(const TapeEntry&) const = default;
+};
+
+/// The lines of a file as they are kept: every text in one string and, for each entry, where its
+/// text starts and its two flags (eight bytes), so that a table takes little more memory than the
+/// file it was read from (a string and its header for every line would take several times that).
+class TapeEntries
+{
+public:
+    TapeEntries() = default;
+    TapeEntries(std::initializer_list<TapeEntry> entries);
+
+    qsizetype size() const { return m_entries.size(); }
+    bool isEmpty() const { return m_entries.isEmpty(); }
+    /// Entry `i`, 0-based, in range.
+    TapeEntry at(qsizetype i) const { return {text(i), m_entries.at(i).link, m_entries.at(i).snd}; }
+    QString text(qsizetype i) const;
+    int16_t linkFlag(qsizetype i) const { return m_entries.at(i).link; }
+    int16_t sndFlag(qsizetype i) const { return m_entries.at(i).snd; }
+    TapeEntry first() const { return at(0); }
+    TapeEntry last() const { return at(size() - 1); }
+    QList<TapeEntry> toList() const;
+
+    void append(QStringView text, int16_t linkFlag, int16_t sndFlag);
+    void append(const TapeEntry& entry) { append(entry.Text, entry.LinkFlag, entry.SndFlag); }
+    /// Room for `entries` entries and `textChars` characters of text.
+    void reserve(qsizetype entries, qsizetype textChars);
+    /// Gives back the room that reserve() took beyond what the entries use.
+    void squeeze();
+    void clear();
+
+    bool operator==(const TapeEntries& other) const { return toList() == other.toList(); }
+
+    class const_iterator
+    {
+    public:
+        const_iterator(const TapeEntries& entries, qsizetype i) : m_entries(&entries), m_i(i) {}
+        TapeEntry operator*() const { return m_entries->at(m_i); }
+        const_iterator& operator++()
+        {
+            ++m_i;
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const { return m_i == other.m_i; }
+
+    private:
+        const TapeEntries* m_entries;
+        qsizetype m_i;
+    };
+    const_iterator begin() const { return {*this, 0}; }
+    const_iterator end() const { return {*this, size()}; }
+
+private:
+    struct Packed
+    {
+        int32_t start; // in m_texts; the text runs to the next entry's start
+        int16_t link;
+        int16_t snd;
+    };
+    QString m_texts;
+    QList<Packed> m_entries;
 };
 
 namespace TapeFile {
@@ -40,7 +102,7 @@ enum class Error
 
 struct Result
 {
-    QList<TapeEntry> entries;
+    TapeEntries entries;
     Error error = Error::None;
     int line = 0; ///< 1-based line of the error
 

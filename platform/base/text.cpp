@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -66,8 +67,9 @@ QString fromUtf16Bytes(const QByteArray& utf16)
 
 // glibc's CP932 converter takes some 15 ns a character, which a 10 MB fare file of long names
 // turns into a visible stall. Every single byte and every pair has a fixed meaning in code page
-// 932, so the converter's own answers are kept in a table, made once; whatever the table does not
-// hold (a byte that starts nothing, a broken pair, a lead byte at the end) goes the converter's way.
+// 932, so the converter's own answers are kept in a table, made once (a lead byte's pairs when
+// one of them is first decoded); whatever the table does not hold (a byte that starts nothing, a
+// broken pair, a lead byte at the end) goes the converter's way.
 class DecodeTable
 {
 public:
@@ -81,18 +83,18 @@ public:
             const char one[1] = {static_cast<char>(b)};
             m_single[b] = convertOne(cv, one, 1);
         }
-        for (int lead = 0x80; lead < 256; ++lead) {
-            for (int trail = kFirstTrail; trail < 256; ++trail) {
-                const char two[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                m_pair[lead - 0x80][trail - kFirstTrail] = m_single[lead] == kNone ? convertOne(cv, two, 2) : kNone;
-            }
-        }
     }
 
     char16_t single(unsigned char b) const { return m_single[b]; }
+    /// The pairs of a lead byte are asked of the converter the first time one of them is decoded:
+    /// all 24 000 of them take milliseconds, and a start decodes a few paths only.
     char16_t pair(unsigned char lead, unsigned char trail) const
     {
-        return lead >= 0x80 && trail >= kFirstTrail ? m_pair[lead - 0x80][trail - kFirstTrail] : kNone;
+        if (lead < 0x80 || trail < kFirstTrail)
+            return kNone;
+        const int row = lead - 0x80;
+        std::call_once(m_rowMade[row], [this, lead, row] { makeRow(lead, row); });
+        return m_pair[row][trail - kFirstTrail];
     }
 
 private:
@@ -111,8 +113,18 @@ private:
         return unit == kNone || QChar::isSurrogate(unit) ? kNone : unit;
     }
 
+    void makeRow(unsigned char lead, int row) const
+    {
+        Converter cv("UTF-16LE", "CP932");
+        for (int trail = kFirstTrail; trail < 256; ++trail) {
+            const char two[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            m_pair[row][trail - kFirstTrail] = m_single[lead] == kNone ? convertOne(cv, two, 2) : kNone;
+        }
+    }
+
     char16_t m_single[256];
-    char16_t m_pair[128][256 - kFirstTrail];
+    mutable std::once_flag m_rowMade[128];
+    mutable char16_t m_pair[128][256 - kFirstTrail] = {};
 };
 
 const DecodeTable& decodeTable()

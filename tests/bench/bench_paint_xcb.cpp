@@ -3,7 +3,9 @@
 // program's own windows on the xcb platform (a digit, an eight-cell name, DispData with the whole
 // display window), each ended by a round trip so the server has drawn it, and a scroll run that
 // reports its CPU load, its worst frame gap and the speed measured on the screen against the
-// expected one. scripts/bench runs it on an Xvfb of its own.
+// expected one; then the same scroll at ×1, ×4 and in full screen alternately with the peer's
+// (tests/bench/peer: a plain QTimer scroller of the same strip in a window of the same size), whose
+// CPU it is measured against. scripts/bench runs it on an Xvfb of its own, of 3840 × 2160.
 #include "controls/chimei.h"
 #include "controls/degit.h"
 #include "core/app_windows.h"
@@ -22,6 +24,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -29,12 +32,15 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -276,6 +282,160 @@ BENCHMARK(BM_ScrollRunPainted)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+/// Runs the event loop for `milliseconds`.
+void runFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QString rectText(const QRect& r)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+struct Load
+{
+    double cpuPercent = 0;
+    std::optional<double> serverPercent;
+};
+
+constexpr int kPeerRounds = 9;
+constexpr int kPeerRunMs = 2000;
+// Both are measured from a quarter of a second on, when the strip is moving.
+constexpr int kSettleMs = 250;
+const QString kRunName = QStringLiteral("中央バスターミナル");
+
+/// Ours: the display's name scrolling at Speed 200 for `kPeerRunMs`.
+Load ourScroll(ChimeiCtl_DX& control)
+{
+    control.setTsugiwaMode(0);
+    control.setSpeed(200);
+    control.setScrollStartWait(0);
+    control.SetChimei(kRunName);
+    runFor(kSettleMs);
+    const double cpuBefore = processCpuSeconds();
+    const std::optional<double> serverBefore = serverCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    runFor(kPeerRunMs);
+    const double elapsed = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+    Load load;
+    load.cpuPercent = 100.0 * (processCpuSeconds() - cpuBefore) / elapsed;
+    if (const std::optional<double> serverAfter = serverCpuSeconds(); serverBefore && serverAfter)
+        load.serverPercent = 100.0 * (*serverAfter - *serverBefore) / elapsed;
+    control.stopScroll();
+    return load;
+}
+
+/// The peer: the same strip at the same place and speed, for as long; nullopt when it failed.
+std::optional<Load> peerScroll(const QRect& window, const QRect& strip, int scale)
+{
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Speed 200: two ×1 pixels a millisecond.
+    const double pixelsPerSecond = 2000.0 * scale;
+    peer.start(QStringLiteral(KARIO_BINARY_DIR "/tests/bench/peer/peer"),
+               {QStringLiteral("scroll"), rectText(window), rectText(strip), QString::number(scale),
+                QString::number(pixelsPerSecond), QString::number(kPeerRunMs / 1000.0)});
+    if (!peer.waitForStarted())
+        return std::nullopt;
+    const std::optional<double> serverBefore = serverCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    if (!peer.waitForFinished(30000) || peer.exitCode() != 0)
+        return std::nullopt;
+    // The server's share over the peer's whole life, start and end included: shown only.
+    const double elapsed = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+    std::optional<double> cpu;
+    std::optional<double> peerWall;
+    for (const QByteArray& line : peer.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 2 && fields[0] == "cpu_seconds")
+            cpu = fields[1].toDouble();
+        if (fields.size() == 2 && fields[0] == "wall_seconds")
+            peerWall = fields[1].toDouble();
+    }
+    if (!cpu || !peerWall || *peerWall <= 0)
+        return std::nullopt;
+    Load load;
+    load.cpuPercent = 100.0 * *cpu / *peerWall;
+    if (const std::optional<double> serverAfter = serverCpuSeconds(); serverBefore && serverAfter)
+        load.serverPercent = 100.0 * (*serverAfter - *serverBefore) / elapsed;
+    return load;
+}
+
+// The display's name scrolling at Speed 200 against the peer's, alternately, nine times each: at
+// ×1, at ×4 and in full screen (view 0). The ratio is that of the two medians.
+void BM_ScrollAgainstPeer(benchmark::State& state)
+{
+    const int view = static_cast<int>(state.range(0));
+    Form1& form = g_program->windows.form1();
+    ChimeiCtl_DX& control = form.ChimeiCtl();
+    if (view == 0)
+        form.setFullScreenView(true);
+    else
+        form.setWindowScale(view);
+    runFor(500); // the window system has given the window its size
+    const int scale = form.viewScale();
+    const QRect window(form.mapToGlobal(QPoint(0, 0)), form.size());
+    const QRect strip(control.mapTo(&form, QPoint(0, 0)), control.size());
+    for (auto _ : state) {
+        std::vector<double> ours;
+        std::vector<double> peer;
+        std::vector<double> ratios;
+        std::vector<double> ourServer;
+        std::vector<double> peerServer;
+        for (int round = 0; round < kPeerRounds; ++round) {
+            const Load mine = ourScroll(control);
+            const std::optional<Load> theirs = peerScroll(window, strip, scale);
+            if (!theirs) {
+                state.SkipWithError("the peer did not run");
+                break;
+            }
+            ours.push_back(mine.cpuPercent);
+            peer.push_back(theirs->cpuPercent);
+            ratios.push_back(mine.cpuPercent / theirs->cpuPercent);
+            if (mine.serverPercent && theirs->serverPercent) {
+                ourServer.push_back(*mine.serverPercent);
+                peerServer.push_back(*theirs->serverPercent);
+            }
+        }
+        if (ours.size() < static_cast<size_t>(kPeerRounds))
+            break;
+        std::sort(ratios.begin(), ratios.end());
+        state.counters["scale"] = scale;
+        state.counters["cpu_percent_of_core"] = median(ours);
+        state.counters["peer_cpu_percent_of_core"] = median(peer);
+        state.counters["cpu_ratio_to_peer"] = median(ours) / median(peer);
+        state.counters["lowest_round_ratio"] = ratios.front();
+        state.counters["highest_round_ratio"] = ratios.back();
+        if (!ourServer.empty()) {
+            state.counters["xserver_cpu_percent"] = median(ourServer);
+            state.counters["peer_xserver_cpu_percent"] = median(peerServer);
+        }
+    }
+    if (view == 0)
+        form.setFullScreenView(false);
+    form.setWindowScale(1);
+    runFor(300);
+}
+BENCHMARK(BM_ScrollAgainstPeer)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(0)
+    ->ArgName("view")
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -300,6 +460,9 @@ int main(int argc, char** argv)
     using namespace BenchTargets;
     const std::string fast = "BM_ScrollRunPainted/seconds:10/speed:200/iterations:1/real_time";
     const std::string slow = "BM_ScrollRunPainted/seconds:10/speed:5/iterations:1/real_time";
+    const auto peerRun = [](int view) {
+        return "BM_ScrollAgainstPeer/view:" + std::to_string(view) + "/iterations:1/real_time";
+    };
     const int status =
         run(argc, argv,
             {atMost("digit redraw with paint, µs", "BM_DegitRedrawPainted/real_time", 200),
@@ -313,7 +476,29 @@ int main(int argc, char** argv)
              atMost("scroll at 5: CPU % of a core", slow, 5, "cpu_percent_of_core"),
              shown("scroll at 5: X server CPU %", slow, "xserver_cpu_percent"),
              atMost("scroll at 5: worst frame gap, ms", slow, 50, "worst_frame_gap_ms"),
-             within("scroll at 5: measured / expected speed", slow, "speed_ratio", 0.95, 1.05)});
+             within("scroll at 5: measured / expected speed", slow, "speed_ratio", 0.95, 1.05),
+             atMost("scroll at 200, ×1: CPU % of a core", peerRun(1), 5, "cpu_percent_of_core"),
+             shown("scroll at 200, ×1: the peer's CPU % of a core", peerRun(1), "peer_cpu_percent_of_core"),
+             atMost("scroll at 200, ×1: CPU, ratio to the peer", peerRun(1), 1.0, "cpu_ratio_to_peer"),
+             shown("scroll at 200, ×1: lowest round ratio to peer", peerRun(1), "lowest_round_ratio"),
+             shown("scroll at 200, ×1: highest round ratio to peer", peerRun(1), "highest_round_ratio"),
+             shown("scroll at 200, ×1: X server CPU %, ours", peerRun(1), "xserver_cpu_percent"),
+             shown("scroll at 200, ×1: X server CPU %, the peer's", peerRun(1), "peer_xserver_cpu_percent"),
+             shown("scroll at 200, ×4: CPU % of a core", peerRun(4), "cpu_percent_of_core"),
+             shown("scroll at 200, ×4: the peer's CPU % of a core", peerRun(4), "peer_cpu_percent_of_core"),
+             atMost("scroll at 200, ×4: CPU, ratio to the peer", peerRun(4), 0.8, "cpu_ratio_to_peer"),
+             shown("scroll at 200, ×4: lowest round ratio to peer", peerRun(4), "lowest_round_ratio"),
+             shown("scroll at 200, ×4: highest round ratio to peer", peerRun(4), "highest_round_ratio"),
+             shown("scroll at 200, ×4: X server CPU %, ours", peerRun(4), "xserver_cpu_percent"),
+             shown("scroll at 200, ×4: X server CPU %, the peer's", peerRun(4), "peer_xserver_cpu_percent"),
+             shown("scroll at 200, full screen: scale", peerRun(0), "scale"),
+             shown("scroll at 200, full screen: CPU % of a core", peerRun(0), "cpu_percent_of_core"),
+             shown("scroll at 200, full screen: the peer's CPU % of a core", peerRun(0), "peer_cpu_percent_of_core"),
+             atMost("scroll at 200, full screen: CPU, ratio to the peer", peerRun(0), 0.8, "cpu_ratio_to_peer"),
+             shown("scroll at 200, full screen: lowest round ratio to peer", peerRun(0), "lowest_round_ratio"),
+             shown("scroll at 200, full screen: highest round ratio to peer", peerRun(0), "highest_round_ratio"),
+             shown("scroll at 200, full screen: X server CPU %, ours", peerRun(0), "xserver_cpu_percent"),
+             shown("scroll at 200, full screen: X server CPU %, the peer's", peerRun(0), "peer_xserver_cpu_percent")});
     MsgBox::endTestMode();
     return status;
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The largest announcement file the reader takes, read as "リセット" reads it: the parse alone and
 // the whole LoadTapeData from a file on disk. Two shapes fill the limit: the shortest lines (the
-// most entries) and lines of Japanese words as real files hold them.
+// most entries) and lines of Japanese words as real files hold them; and the memory a loaded table
+// keeps, against the file's size (at most twice it).
 #include "platform/base/text.h"
 #include "platform/media/speech.h"
 #include "sound/tape.h"
@@ -11,7 +12,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench_targets.h"
+
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 namespace {
 
@@ -92,6 +97,51 @@ void BM_LoadTapeDataLargestFile(benchmark::State& state)
 }
 BENCHMARK(BM_LoadTapeDataLargestFile)->Arg(0)->Arg(1)->ArgName("japanese")->Unit(benchmark::kMillisecond);
 
+/// Bytes the allocator has handed out and not been given back.
+double heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+// What the announcements of the largest file keep once loaded, the file's own bytes gone.
+void BM_LoadedTapeMemory(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QByteArray bytes = largestFile(static_cast<Shape>(state.range(0)));
+    {
+        QFile file(dir.filePath(QStringLiteral("1tp.csv")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0) {
+            state.SkipWithError("cannot write the announcement file");
+            return;
+        }
+    }
+    QuietHost host;
+    NoSound sound;
+    const QString folder = dir.path() + QDir::separator();
+    double kept = 0;
+    for (auto _ : state) {
+        const double before = heapInUse();
+        {
+            mdlQ_Tape::Tape tape(host, sound, [] { return std::unique_ptr<SpeechEngine>(); });
+            tape.LoadTapeData(folder, QStringLiteral("1"));
+            kept = heapInUse() - before;
+            benchmark::DoNotOptimize(tape.GetTapeCount());
+        }
+    }
+    state.counters["kept_bytes"] = kept;
+    state.counters["kept_per_file_byte"] = kept / static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_LoadedTapeMemory)->Arg(0)->Arg(1)->ArgName("japanese")->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using namespace BenchTargets;
+    return run(argc, argv,
+               {atMost("announcement file, shortest lines: memory kept / its size",
+                       "BM_LoadedTapeMemory/japanese:0/iterations:3", 2.0, "kept_per_file_byte"),
+                atMost("announcement file, Japanese lines: memory kept / its size",
+                       "BM_LoadedTapeMemory/japanese:1/iterations:3", 2.0, "kept_per_file_byte")});
+}

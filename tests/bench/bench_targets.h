@@ -3,6 +3,8 @@
 // measured figure and whether it was met, and the program's exit status tells scripts/bench.
 #pragma once
 
+#include "bench_target_line.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -90,22 +92,18 @@ public:
         for (const Target& target : m_targets) {
             double value = 0;
             if (!figure(target.benchmark, target, value)) {
-                std::printf("  %-58s not run\n", describe(target).c_str());
+                printNotRun(describe(target));
                 continue;
             }
             if (!target.per.empty()) {
                 double base = 0;
                 if (!figure(target.per, target, base) || base == 0) {
-                    std::printf("  %-58s not run\n", describe(target).c_str());
+                    printNotRun(describe(target));
                     continue;
                 }
                 value /= base;
             }
-            const bool met = value <= target.atMost && value >= target.atLeast;
-            const bool shownOnly = !std::isfinite(target.atMost) && !std::isfinite(target.atLeast);
-            m_missed += met ? 0 : 1;
-            std::printf("  %-58s %10.3f  %s\n", describe(target).c_str(), value,
-                        shownOnly ? "" : (limits(target) + (met ? " met" : " MISSED")).c_str());
+            m_missed += printLine(describe(target), value, target.atLeast, target.atMost) ? 0 : 1;
         }
         std::fflush(stdout);
     }
@@ -132,18 +130,6 @@ private:
         std::string text = target.benchmark + " " + target.measure;
         if (!target.per.empty())
             text += " / " + target.per;
-        return text;
-    }
-
-    static std::string limits(const Target& target)
-    {
-        char text[64];
-        if (std::isfinite(target.atLeast) && std::isfinite(target.atMost))
-            std::snprintf(text, sizeof text, "(%.3g … %.3g)", target.atLeast, target.atMost);
-        else if (std::isfinite(target.atMost))
-            std::snprintf(text, sizeof text, "(≤ %.3g)", target.atMost);
-        else
-            std::snprintf(text, sizeof text, "(≥ %.3g)", target.atLeast);
         return text;
     }
 

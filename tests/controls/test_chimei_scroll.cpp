@@ -7,6 +7,7 @@
 #include "tests/controls/chimei_fixture.h"
 
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 
 #include <chrono>
@@ -294,6 +295,43 @@ private Q_SLOTS:
         QCOMPARE(inkBounds(shown.copy(0, 0, 411, 56)), QRect());
         // Frames move the strip; they never draw its dots again.
         QCOMPARE(control.stripImage().cacheKey(), drawn);
+    }
+
+    // What reaches the window while the strip moves (the moved part copied over, the new columns
+    // painted, at ×1 all repainted) is what a whole repaint shows: at ×1, with the strip enlarged
+    // once, and at a scale where the enlarged strip would be too large and is enlarged as painted.
+    void steps_onTheWindow_showWhatAWholePaintShows_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::newRow("×1") << 1;
+        QTest::newRow("×3") << 3;
+        QTest::newRow("×13, enlarged while painting") << 13;
+    }
+
+    void steps_onTheWindow_showWhatAWholePaintShows()
+    {
+        QFETCH(int, scale);
+        FakeClock clock;
+        ChimeiCtl_DX control;
+        setUpColors(control);
+        control.setClock(clock.clock());
+        control.setViewScale(scale);
+        control.setSpeed(200);
+        control.setScrollStartWait(0);
+        control.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&control));
+        control.SetChimei(kNineCells);
+        // Steps into the window, across it, and out past its left edge.
+        for (const double t : {10.0, 25.0, 150.0, 151.0, 300.0, 465.0}) {
+            clock.set(t);
+            control.advanceFrame();
+            QCoreApplication::sendPostedEvents();
+            const QImage onWindow =
+                control.screen()->grabWindow(control.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage painted = control.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(onWindow.size(), painted.size());
+            QVERIFY2(onWindow == painted, qPrintable(QStringLiteral("at %1 ms").arg(t)));
+        }
     }
 
     void frame_repaintsOnlyWhenThePixelChanges()

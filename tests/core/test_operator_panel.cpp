@@ -17,6 +17,7 @@
 #include "platform/dialogs/version_dialog.h"
 #include "platform/media/media.h"
 #include "platform/media/speech.h"
+#include "settings/ini_io.h"
 #include "settings/options.h"
 #include "settings/set_prop.h"
 #include "tests/core/hy3_image.h"
@@ -29,6 +30,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -594,6 +596,68 @@ private Q_SLOTS:
         QCOMPARE(windows.ctl().grpQ_Tape().Caption(), QStringLiteral("音合使用不可"));
         windows.completeStartup(); // once only
         QCOMPARE(engines, 1);
+        MsgBox::endTestMode();
+    }
+
+    void startup_fitsTheOptionsFacesAfterThePanelsFirstPaint_changingNoSettingNorTheDisplay()
+    {
+        // The demo's settings: folders, sounds, colours, the lead-in, a panel picture.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("905.in4"));
+        QVERIFY(QFile::copy(QStringLiteral(KARIO_BINARY_DIR "/demo/905.in4"), path));
+        MsgBox::beginTestMode();
+        FakeMedia media;
+        AppWindows windows(media, [] { return std::unique_ptr<SpeechEngine>(std::make_unique<NullSpeechEngine>()); });
+        FileStore store(windows, path);
+        windows.setSettingsStore(&store);
+        windows.start();
+        frmOption& option = windows.option();
+        QVERIFY(!option.captionsFitted());
+
+        // The display and the settings as the start left them, the clock's digits left out.
+        const auto display = [&windows] {
+            QImage shot = windows.form1().grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QPainter painter(&shot);
+            for (int i = 0; i < 2; ++i)
+                painter.fillRect(windows.form1().TimeDegit(i).geometry(), Qt::black);
+            return shot;
+        };
+        const auto saved = [&windows, &dir](const QString& name) {
+            const QString file = dir.filePath(name);
+            mdlIniIoEx::SaveIniFile(windows.settingsTargets(), file);
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QImage shownBefore = display();
+        const QByteArray settingsBefore = saved(QStringLiteral("before.in4"));
+        QVERIFY(!settingsBefore.isEmpty());
+
+        QVERIFY(QTest::qWaitForWindowExposed(&windows.ctl()));
+        QTRY_VERIFY(option.captionsFitted());
+        QCOMPARE(display(), shownBefore);
+        QCOMPARE(saved(QStringLiteral("after.in4")), settingsBefore);
+
+        // The style and the faces are those of a dialog that got them while it was built, though
+        // the settings have changed some of the texts since.
+        const frmOption built(nullptr, frmOption::CaptionFitting::WhileBuilding);
+        int compared = 0;
+        for (const QWidget* control : built.findChildren<QWidget*>()) {
+            const QString key = control->objectName();
+            const QWidget* ours = key.isEmpty() ? nullptr : option.control(key);
+            if (ours == nullptr)
+                continue;
+            QVERIFY2(ours->font() == control->font(), qPrintable(key));
+            QVERIFY2(ours->style() == control->style(), qPrintable(key));
+            // The greyed captions (the colour buttons' own colours come from the settings).
+            for (const QPalette::ColorRole role :
+                 {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Light})
+                QVERIFY2(ours->palette().color(QPalette::Disabled, role) ==
+                             control->palette().color(QPalette::Disabled, role),
+                         qPrintable(key));
+            ++compared;
+        }
+        QVERIFY(compared > 100);
+        QCOMPARE(option.palette(), built.palette());
         MsgBox::endTestMode();
     }
 

@@ -4,6 +4,10 @@
 #include "platform/base/safe_file.h"
 #include "settings/view_settings.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,6 +63,25 @@ private Q_SLOTS:
         QCOMPARE(got.fullScreen, choice.fullScreen);
     }
 
+    // The file keeps exactly the bytes QSettings gives the same choice.
+    void format_isWhatQSettingsWrites()
+    {
+        for (const bool full : {false, true}) {
+            for (int scale = 1; scale <= 4; ++scale) {
+                QTemporaryDir dir;
+                const QString path = dir.filePath(QStringLiteral("view.ini"));
+                {
+                    QSettings settings(path, QSettings::IniFormat);
+                    settings.setValue(QStringLiteral("view/scale"), scale);
+                    settings.setValue(QStringLiteral("view/fullScreen"), full);
+                }
+                QFile written(path);
+                QVERIFY(written.open(QIODevice::ReadOnly));
+                QCOMPARE(ViewSettings::format({scale, full}), written.readAll());
+            }
+        }
+    }
+
     void writeThenRead_givesTheChoiceBack()
     {
         QTemporaryDir dir;
@@ -68,6 +91,25 @@ private Q_SLOTS:
         QCOMPARE(ViewSettings::read(path), (ViewSettings::Choice{3, true}));
         QVERIFY(ViewSettings::write(path, {2, false}));
         QCOMPARE(ViewSettings::read(path), (ViewSettings::Choice{2, false}));
+    }
+
+    // A file that holds the choice already is not written again; another choice replaces it.
+    void sameChoice_leavesTheFileUntouched()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("905-view.ini"));
+        QVERIFY(ViewSettings::write(path, {2, true}));
+        const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        QVERIFY(ViewSettings::write(path, {2, true}));
+        QCOMPARE(QFileInfo(path).lastModified(), old);
+        QVERIFY(ViewSettings::write(path, {3, true}));
+        QVERIFY(QFileInfo(path).lastModified() > old);
+        QCOMPARE(ViewSettings::read(path), (ViewSettings::Choice{3, true}));
     }
 
     void failedWrite_leavesTheOldFile()

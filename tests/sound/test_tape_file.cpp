@@ -38,7 +38,7 @@ private Q_SLOTS:
             {QStringLiteral("次は、市役所前です。お降りの方は、お知らせください。"), 1, 2},
             {QStringLiteral("終点、車庫前です。"), 1, 3},
         };
-        QCOMPARE(r.entries, expected);
+        QCOMPARE(r.entries.toList(), expected);
     }
 
     // Each damaged file either loads as described or fails as a whole; the comment on each row
@@ -146,7 +146,7 @@ private Q_SLOTS:
         QVERIFY(buffer.open(QIODevice::ReadOnly));
         const TapeFile::Result r = TapeFile::read(buffer);
         QVERIFY(r.ok());
-        QCOMPARE(r.entries, QList<TapeEntry>({{kNext, 1, 3}}));
+        QCOMPARE(r.entries.toList(), QList<TapeEntry>({{kNext, 1, 3}}));
     }
 
     void read_failsOnADeviceThatCannotBeRead()
