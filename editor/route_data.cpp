@@ -147,7 +147,9 @@ bool readTape(const QByteArray& bytes, QList<TapeLine>& lines, TextFileForm& for
         if (CsvLine::trimmed(line).isEmpty())
             continue;
         TapeLine entry;
-        entry.entry = whole.entries.value(next++);
+        if (next < whole.entries.size())
+            entry.entry = whole.entries.at(next);
+        ++next;
         entry.raw = line.toByteArray();
         entry.rawEntry = entry.entry;
         lines.append(std::move(entry));

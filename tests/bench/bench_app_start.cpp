@@ -23,7 +23,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "bench_target_line.h"
+#include "tests/bench/bench_target_line.h"
 
 // Last: Xlib's macros (Status, Bool) break Qt headers that come after them.
 #include "tests/support/x_session.h"

@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "bench_targets.h"
+#include "tests/bench/bench_targets.h"
 
 #include <benchmark/benchmark.h>
 

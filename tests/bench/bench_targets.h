@@ -3,7 +3,7 @@
 // measured figure and whether it was met, and the program's exit status tells scripts/bench.
 #pragma once
 
-#include "bench_target_line.h"
+#include "tests/bench/bench_target_line.h"
 
 #include <benchmark/benchmark.h>
 

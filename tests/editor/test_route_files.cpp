@@ -75,7 +75,7 @@ private:
         QVERIFY(again.ok());
         QCOMPARE(again.entries.size(), route.data.tape.size());
         for (qsizetype i = 0; i < fresh.size(); ++i)
-            QCOMPARE(again.entries[i], route.data.tape[i].entry);
+            QCOMPARE(again.entries.at(i), route.data.tape[i].entry);
     }
 
 private Q_SLOTS:
@@ -136,7 +136,7 @@ private Q_SLOTS:
         // Comments and damaged lines are kept in their places, nothing is lost.
         QCOMPARE(ToolRun::read(dir.filePath(QStringLiteral("yomi.csv"))),
                  "# comment\r\n" + Sjis::encode(QStringLiteral("一,いち\r\n壊れた行\r\n二,ふた\r\n")));
-        QCOMPARE(TapeFile::parse(ToolRun::read(dir.filePath(QStringLiteral("5tp.csv")))).entries[1].Text,
+        QCOMPARE(TapeFile::parse(ToolRun::read(dir.filePath(QStringLiteral("5tp.csv")))).entries.at(1).Text,
                  data.tape[1].entry.Text);
     }
 
