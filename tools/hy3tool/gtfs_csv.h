@@ -16,7 +16,7 @@
 namespace GtfsCsv {
 
 inline constexpr int kMaxFields = 256;
-inline constexpr qsizetype kMaxFieldBytes = 64 * 1024;
+inline constexpr qsizetype kMaxFieldBytes = qsizetype{64} * 1024;
 inline constexpr Csv::Dialect kDialect{Csv::kRfc4180.lineEnds, Csv::kRfc4180.trimBlanks,
                                        Csv::kRfc4180.quoteFirstFieldOnly, Csv::kRfc4180.lineEndsInQuotes,
                                        kMaxFieldBytes};
