@@ -2,6 +2,7 @@
 // The stop-name dot display: drawing the strip once per name, moving it while a long name runs.
 #include "controls/chimei.h"
 
+#include "controls/property_bag.h"
 #include "platform/gui/ole_color.h"
 
 #include <QColor>
@@ -41,73 +42,6 @@ constexpr int64_t kMaxFrameWaitMs = 1000;
 // The most the enlarged strip may take: a name of about 25 cells at the full-screen scale of a 4K
 // screen. A longer one is enlarged piece by piece as it is painted.
 constexpr qsizetype kMaxScaledStripBytes = 16 * 1024 * 1024;
-
-class Bag
-{
-public:
-    explicit Bag(const QVariantMap& bag)
-    {
-        for (auto it = bag.cbegin(); it != bag.cend(); ++it)
-            m_values.insert(it.key().toCaseFolded(), it.value());
-    }
-
-    std::optional<int64_t> integer(const QString& name) const
-    {
-        const QVariant v = m_values.value(name.toCaseFolded());
-        if (!v.isValid() || v.isNull())
-            return std::nullopt;
-        if (v.metaType().id() == QMetaType::Bool)
-            return v.toBool() ? -1 : 0;
-        bool ok = false;
-        const qlonglong n = v.toLongLong(&ok);
-        if (ok)
-            return n;
-        const double d = v.toDouble(&ok);
-        if (ok && d >= -9.0e18 && d <= 9.0e18)
-            return static_cast<int64_t>(d);
-        return std::nullopt;
-    }
-
-    int16_t int16(const QString& name, int16_t fallback) const
-    {
-        const auto n = integer(name);
-        return n ? static_cast<int16_t>(std::clamp<int64_t>(*n, std::numeric_limits<int16_t>::min(),
-                                                            std::numeric_limits<int16_t>::max()))
-                 : fallback;
-    }
-
-    int32_t int32(const QString& name, int32_t fallback) const
-    {
-        const auto n = integer(name);
-        return n ? static_cast<int32_t>(std::clamp<int64_t>(*n, std::numeric_limits<int32_t>::min(),
-                                                            std::numeric_limits<int32_t>::max()))
-                 : fallback;
-    }
-
-    // A colour is a bit pattern: keep its low 32 bits.
-    int32_t color(const QString& name, int32_t fallback) const
-    {
-        const auto n = integer(name);
-        return n ? static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(*n))) : fallback;
-    }
-
-    bool boolean(const QString& name, bool fallback) const
-    {
-        const QVariant v = m_values.value(name.toCaseFolded());
-        if (v.metaType().id() == QMetaType::QString) {
-            const QString s = v.toString().trimmed();
-            if (s.compare(u"true", Qt::CaseInsensitive) == 0)
-                return true;
-            if (s.compare(u"false", Qt::CaseInsensitive) == 0)
-                return false;
-        }
-        const auto n = integer(name);
-        return n ? *n != 0 : fallback;
-    }
-
-private:
-    QHash<QString, QVariant> m_values;
-};
 
 } // namespace
 
@@ -310,7 +244,7 @@ void ChimeiCtl_DX::Refresh()
 
 void ChimeiCtl_DX::ReadProperties(const QVariantMap& values)
 {
-    const Bag bag(values);
+    const PropertyBag bag(values);
     m_backColor = bag.color(QStringLiteral("BackColor"), kStoredBackColor);
     m_foreColor = bag.color(QStringLiteral("ForeColor"), kStoredForeColor);
     m_speed = bag.int16(QStringLiteral("Speed"), kDefaultSpeed);

@@ -2,6 +2,7 @@
 // Q_Degit: value formatting, the cell layout, the persistent image and the stored settings.
 #include "controls/degit.h"
 
+#include "controls/property_bag.h"
 #include "platform/dialogs/dialog_entries.h"
 #include "platform/gui/fonts.h"
 
@@ -331,66 +332,6 @@ bool isNumericVariant(const QVariant& v)
     }
 }
 
-// Stored settings come from files: take a number only when it is one and fits the field.
-std::optional<double> numberOf(const QVariant& v)
-{
-    if (isNumericVariant(v))
-        return v.toDouble();
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool() ? -1.0 : 0.0;
-    case QMetaType::QString: {
-        bool ok = false;
-        QLocale c = QLocale::c();
-        c.setNumberOptions(QLocale::RejectGroupSeparator);
-        const double d = c.toDouble(v.toString().trimmed(), &ok);
-        if (ok)
-            return d;
-        return std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
-void readInt16(const QVariant& v, int16_t& field)
-{
-    const std::optional<double> d = numberOf(v);
-    if (!d || !std::isfinite(*d))
-        return;
-    const double r = std::round(*d);
-    if (r >= std::numeric_limits<int16_t>::min() && r <= std::numeric_limits<int16_t>::max())
-        field = static_cast<int16_t>(r);
-}
-
-void readColor(const QVariant& v, int32_t& field)
-{
-    const std::optional<double> d = numberOf(v);
-    if (!d || !std::isfinite(*d))
-        return;
-    const double r = std::round(*d);
-    // A colour is a 32-bit pattern: accept it written signed or unsigned.
-    if (r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<uint32_t>::max())
-        field = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(r)));
-}
-
-void readBool(const QVariant& v, bool& field)
-{
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString().trimmed();
-        if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
-            field = true;
-            return;
-        }
-        if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
-            field = false;
-            return;
-        }
-    }
-    if (const std::optional<double> d = numberOf(v))
-        field = *d != 0;
-}
-
 bool isZeroNumber(const QVariant& v)
 {
     return isNumericVariant(v) && v.toDouble() == 0;
@@ -539,33 +480,19 @@ QVariantMap Q_Degit::defaultProperties()
 
 void Q_Degit::ReadProperties(const QVariantMap& settings)
 {
-    for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
-        const QString& name = it.key();
-        const QVariant& v = it.value();
-        auto is = [&name](const QString& canonical) { return name.compare(canonical, Qt::CaseInsensitive) == 0; };
-        if (is(Name::BaseForeColor))
-            readColor(v, m_baseForeColor);
-        else if (is(Name::DegitForeColor))
-            readColor(v, m_degitForeColor);
-        else if (is(Name::BackColor))
-            readColor(v, m_backColor);
-        else if (is(Name::FillZero))
-            readInt16(v, m_fillZero);
-        else if (is(Name::ZeroMode))
-            readInt16(v, m_zeroMode);
-        else if (is(Name::Shift))
-            readInt16(v, m_shift);
-        else if (is(Name::Keta))
-            readInt16(v, m_keta);
-        else if (is(Name::DegitSize))
-            readInt16(v, m_degitSize);
-        else if (is(Name::DegitStyle))
-            readInt16(v, m_degitStyle);
-        else if (is(Name::Value))
-            m_value = v;
-        else if (is(Name::UserSet))
-            readBool(v, m_userSet);
-    }
+    const PropertyBag bag(settings);
+    m_baseForeColor = bag.color(Name::BaseForeColor, m_baseForeColor);
+    m_degitForeColor = bag.color(Name::DegitForeColor, m_degitForeColor);
+    m_backColor = bag.color(Name::BackColor, m_backColor);
+    m_fillZero = bag.int16(Name::FillZero, m_fillZero);
+    m_zeroMode = bag.int16(Name::ZeroMode, m_zeroMode);
+    m_shift = bag.int16(Name::Shift, m_shift);
+    m_keta = bag.int16(Name::Keta, m_keta);
+    m_degitSize = bag.int16(Name::DegitSize, m_degitSize);
+    m_degitStyle = bag.int16(Name::DegitStyle, m_degitStyle);
+    if (bag.contains(Name::Value))
+        m_value = bag.value(Name::Value);
+    m_userSet = bag.boolean(Name::UserSet, m_userSet);
     // Without drawing: a control that has not drawn yet shows its (possibly new) back colour.
     update();
 }

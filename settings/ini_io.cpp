@@ -55,6 +55,12 @@ enum class Stage
     DigitColoursDone,  ///< the digit preview coloured
 };
 
+/// One binding: the field's value in `s`, taken from the record's own table, with its control.
+template <Field F, typename S, typename Visit, typename Control> void bind(Visit& visit, Control& control, S& s)
+{
+    visit(F, control, SettingsFile::fieldRef<F>(s));
+}
+
 /// Every field of blocks 1 to 6 with the control that holds it, walked by saving and loading alike:
 /// `visit(field, control, value)`, and `reached(stage)` between them. The order is the one loading
 /// needs: Check1 and Check3(0) … (3) flip other controls on every change, so each is written once;
@@ -62,83 +68,78 @@ enum class Stage
 template <typename S, typename Visit, typename Reached>
 void visitBindings(const frmOption& o, S& s, Visit&& visit, Reached&& reached)
 {
-    visit(Field::FareDataDir, o.Text2(0), s.folder.FareDataDir);
-    visit(Field::TapeDataDir, o.Text2(1), s.folder.TapeDataDir);
+    bind<Field::FareDataDir>(visit, o.Text2(0), s);
+    bind<Field::TapeDataDir>(visit, o.Text2(1), s);
 
-    auto& p = s.panel;
-    visit(Field::AutoSeiriNum, o.Check1(), p.AutoSeiriNum);
-    visit(Field::SeiriColorOff, o.Command5(0), p.SeiriColorOff);
-    visit(Field::SeiriColorOn1, o.Command5(1), p.SeiriColorOn1);
-    visit(Field::SeiriColorOn2, o.Command5(2), p.SeiriColorOn2);
-    visit(Field::SeiriNumStyle, o.Combo2(), p.SeiriNumStyle);
-    visit(Field::SeiriZeroPad, o.Check2(), p.SeiriZeroPad);
-    visit(Field::PanelAuto, o.Option3(0), p.PanelAuto);
-    visit(Field::PanelEach, o.Option3(1), p.PanelEach);
-    visit(Field::OffBuiltIn, o.Option3(7), p.OffBuiltIn);
-    visit(Field::OffUser, o.Option3(6), p.OffUser);
-    visit(Field::On1BuiltIn, o.Option3(3), p.On1BuiltIn);
-    visit(Field::On1User, o.Option3(2), p.On1User);
-    visit(Field::On2BuiltIn, o.Option3(4), p.On2BuiltIn);
-    visit(Field::On2User, o.Option3(5), p.On2User);
-    visit(Field::OffPanelFile, o.txtSelectPanel(0), p.OffPanelFile);
-    visit(Field::On1PanelFile, o.txtSelectPanel(1), p.On1PanelFile);
-    visit(Field::On2PanelFile, o.txtSelectPanel(2), p.On2PanelFile);
+    bind<Field::AutoSeiriNum>(visit, o.Check1(), s);
+    bind<Field::SeiriColorOff>(visit, o.Command5(0), s);
+    bind<Field::SeiriColorOn1>(visit, o.Command5(1), s);
+    bind<Field::SeiriColorOn2>(visit, o.Command5(2), s);
+    bind<Field::SeiriNumStyle>(visit, o.Combo2(), s);
+    bind<Field::SeiriZeroPad>(visit, o.Check2(), s);
+    bind<Field::PanelAuto>(visit, o.Option3(0), s);
+    bind<Field::PanelEach>(visit, o.Option3(1), s);
+    bind<Field::OffBuiltIn>(visit, o.Option3(7), s);
+    bind<Field::OffUser>(visit, o.Option3(6), s);
+    bind<Field::On1BuiltIn>(visit, o.Option3(3), s);
+    bind<Field::On1User>(visit, o.Option3(2), s);
+    bind<Field::On2BuiltIn>(visit, o.Option3(4), s);
+    bind<Field::On2User>(visit, o.Option3(5), s);
+    bind<Field::OffPanelFile>(visit, o.txtSelectPanel(0), s);
+    bind<Field::On1PanelFile>(visit, o.txtSelectPanel(1), s);
+    bind<Field::On2PanelFile>(visit, o.txtSelectPanel(2), s);
     reached(Stage::PanelPicturesDone);
 
-    auto& d = s.degit;
-    visit(Field::DegitBack, o.Command8(0), d.DegitBack);
-    visit(Field::DegitBase, o.Command8(1), d.DegitBase);
-    visit(Field::DegitFore, o.Command8(2), d.DegitFore);
-    visit(Field::InfoStopOn, o.Check3(0), d.InfoStopOn);
-    visit(Field::InfoStopCell, o.Combo4(0), d.InfoStopCell);
-    visit(Field::InfoStopFromZero, o.Check3(4), d.InfoStopFromZero);
-    visit(Field::InfoSeiriOn, o.Check3(1), d.InfoSeiriOn);
-    visit(Field::InfoSeiriCell, o.Combo4(1), d.InfoSeiriCell);
-    visit(Field::InfoKeitouOn, o.Check3(2), d.InfoKeitouOn);
-    visit(Field::InfoKeitouCell, o.Combo4(2), d.InfoKeitouCell);
-    visit(Field::InfoColumnOn, o.Check3(3), d.InfoColumnOn);
-    visit(Field::InfoColumn, o.Combo4(4), d.InfoColumn);
-    visit(Field::InfoColumnCell, o.Combo4(3), d.InfoColumnCell);
+    bind<Field::DegitBack>(visit, o.Command8(0), s);
+    bind<Field::DegitBase>(visit, o.Command8(1), s);
+    bind<Field::DegitFore>(visit, o.Command8(2), s);
+    bind<Field::InfoStopOn>(visit, o.Check3(0), s);
+    bind<Field::InfoStopCell>(visit, o.Combo4(0), s);
+    bind<Field::InfoStopFromZero>(visit, o.Check3(4), s);
+    bind<Field::InfoSeiriOn>(visit, o.Check3(1), s);
+    bind<Field::InfoSeiriCell>(visit, o.Combo4(1), s);
+    bind<Field::InfoKeitouOn>(visit, o.Check3(2), s);
+    bind<Field::InfoKeitouCell>(visit, o.Combo4(2), s);
+    bind<Field::InfoColumnOn>(visit, o.Check3(3), s);
+    bind<Field::InfoColumn>(visit, o.Combo4(4), s);
+    bind<Field::InfoColumnCell>(visit, o.Combo4(3), s);
     reached(Stage::DigitColoursDone);
 
-    auto& c = s.chimei;
-    visit(Field::ChimeiBack, o.Command9(0), c.ChimeiBack);
-    visit(Field::ChimeiFore, o.Command9(1), c.ChimeiFore);
-    visit(Field::ChimeiFont, o.Combo3(), c.ChimeiFont);
-    visit(Field::ChimeiBold, o.Check4(), c.ChimeiBold);
-    visit(Field::TsugiMode, o.Combo6(), c.TsugiMode);
-    visit(Field::TsugiColor, o.Command9(2), c.TsugiColor);
-    visit(Field::TsugiFont, o.Combo5(), c.TsugiFont);
-    visit(Field::TsugiBold, o.Check5(), c.TsugiBold);
+    bind<Field::ChimeiBack>(visit, o.Command9(0), s);
+    bind<Field::ChimeiFore>(visit, o.Command9(1), s);
+    bind<Field::ChimeiFont>(visit, o.Combo3(), s);
+    bind<Field::ChimeiBold>(visit, o.Check4(), s);
+    bind<Field::TsugiMode>(visit, o.Combo6(), s);
+    bind<Field::TsugiColor>(visit, o.Command9(2), s);
+    bind<Field::TsugiFont>(visit, o.Combo5(), s);
+    bind<Field::TsugiBold>(visit, o.Check5(), s);
 
-    auto& so = s.sound;
-    visit(Field::KeitouSound, o.txtSelectSound(0), so.KeitouSound);
-    visit(Field::ResetSound, o.txtSelectSound(1), so.ResetSound);
-    visit(Field::StepSync, o.Option6(0), so.StepSync);
-    visit(Field::StepAsync, o.Option6(1), so.StepAsync);
-    visit(Field::StepAlways, o.Option2(0), so.StepAlways);
-    visit(Field::StepByColumn, o.Option2(1), so.StepByColumn);
-    visit(Field::StepSound, o.txtSelectSound(7), so.StepSound);
-    visit(Field::StepColumn, o.Combo1(), so.StepColumn);
-    visit(Field::StepSound1, o.txtSelectSound(8), so.StepSound1);
-    visit(Field::StepSound2, o.txtSelectSound(9), so.StepSound2);
-    visit(Field::StepSound3, o.txtSelectSound(10), so.StepSound3);
-    visit(Field::PreSync, o.Option7(0), so.PreSync);
-    visit(Field::PreAsync, o.Option7(1), so.PreAsync);
-    visit(Field::PreAlways, o.Option2(2), so.PreAlways);
-    visit(Field::PreByFlag, o.Option2(3), so.PreByFlag);
-    visit(Field::PreSound, o.txtSelectSound(3), so.PreSound);
-    visit(Field::PreSound1, o.txtSelectSound(4), so.PreSound1);
-    visit(Field::PreSound2, o.txtSelectSound(5), so.PreSound2);
-    visit(Field::PreSound3, o.txtSelectSound(6), so.PreSound3);
+    bind<Field::KeitouSound>(visit, o.txtSelectSound(0), s);
+    bind<Field::ResetSound>(visit, o.txtSelectSound(1), s);
+    bind<Field::StepSync>(visit, o.Option6(0), s);
+    bind<Field::StepAsync>(visit, o.Option6(1), s);
+    bind<Field::StepAlways>(visit, o.Option2(0), s);
+    bind<Field::StepByColumn>(visit, o.Option2(1), s);
+    bind<Field::StepSound>(visit, o.txtSelectSound(7), s);
+    bind<Field::StepColumn>(visit, o.Combo1(), s);
+    bind<Field::StepSound1>(visit, o.txtSelectSound(8), s);
+    bind<Field::StepSound2>(visit, o.txtSelectSound(9), s);
+    bind<Field::StepSound3>(visit, o.txtSelectSound(10), s);
+    bind<Field::PreSync>(visit, o.Option7(0), s);
+    bind<Field::PreAsync>(visit, o.Option7(1), s);
+    bind<Field::PreAlways>(visit, o.Option2(2), s);
+    bind<Field::PreByFlag>(visit, o.Option2(3), s);
+    bind<Field::PreSound>(visit, o.txtSelectSound(3), s);
+    bind<Field::PreSound1>(visit, o.txtSelectSound(4), s);
+    bind<Field::PreSound2>(visit, o.txtSelectSound(5), s);
+    bind<Field::PreSound3>(visit, o.txtSelectSound(6), s);
 
-    auto& se = s.seiriken;
-    visit(Field::UsePreview, o.chkUseSeiriPrev(), se.UsePreview);
-    visit(Field::PlgFile, o.txtSeiriPlgDir(), se.PlgFile);
-    visit(Field::DateEachPrint, o.Option4(0), se.DateEachPrint);
-    visit(Field::DateAtKeitou, o.Option4(1), se.DateAtKeitou);
-    visit(Field::DateFixed, o.Option4(2), se.DateFixed);
-    visit(Field::FixedDate, o.Label10(), se.FixedDate);
+    bind<Field::UsePreview>(visit, o.chkUseSeiriPrev(), s);
+    bind<Field::PlgFile>(visit, o.txtSeiriPlgDir(), s);
+    bind<Field::DateEachPrint>(visit, o.Option4(0), s);
+    bind<Field::DateAtKeitou>(visit, o.Option4(1), s);
+    bind<Field::DateFixed>(visit, o.Option4(2), s);
+    bind<Field::FixedDate>(visit, o.Label10(), s);
 }
 
 /// Saving's side of the bindings: each control's value into its field.

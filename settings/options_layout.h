@@ -9,10 +9,15 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <cstdint>
 #include <span>
 
 namespace OptionLayout {
+
+/// The indexes of txtSelectSound (and cmdSelectSound) that the dialog has: KeitouSound and
+/// ResetSound (0, 1), PreSound … PreSound3 (3 … 6), StepSound … StepSound3 (7 … 10). There is no 2.
+inline constexpr std::array<int, 10> kSoundFileBoxes{0, 1, 3, 4, 5, 6, 7, 8, 9, 10};
 
 enum class Kind : uint8_t
 {

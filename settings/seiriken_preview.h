@@ -83,8 +83,10 @@ public:
     SeirikenCopyMenu(QWidget* picSeirikenPrev, std::function<QImage()> picture, QObject* parent = nullptr);
     ~SeirikenCopyMenu() override;
 
-    QMenu* MnuHide() const { return m_menu.get(); }
-    QAction* MnuHideCopy() const { return m_copy; }
+    QMenu* MnuHide() { return m_menu.get(); }
+    const QMenu* MnuHide() const { return m_menu.get(); }
+    QAction* MnuHideCopy() { return m_copy; }
+    const QAction* MnuHideCopy() const { return m_copy; }
 
     /// The mouse-down handler of picSeirikenPrev; `position` is in the box's coordinates.
     void picSeirikenPrev_MouseDown(Qt::MouseButton button, const QPoint& position);

@@ -28,94 +28,11 @@ enum class Kind
 /// Calls `visit(field, kind, name, member)` for every field of the file, in file order.
 template <typename S, typename Visit> void visitFields(S& s, Visit&& visit)
 {
-    auto& fo = s.folder;
-    visit(Field::FareDataDir, Kind::Text, u"FareDataDir", fo.FareDataDir);
-    visit(Field::TapeDataDir, Kind::Text, u"TapeDataDir", fo.TapeDataDir);
-
-    auto& p = s.panel;
-    visit(Field::AutoSeiriNum, Kind::Check, u"AutoSeiriNum", p.AutoSeiriNum);
-    visit(Field::SeiriColorOff, Kind::Colour, u"SeiriColorOff", p.SeiriColorOff);
-    visit(Field::SeiriColorOn1, Kind::Colour, u"SeiriColorOn1", p.SeiriColorOn1);
-    visit(Field::SeiriColorOn2, Kind::Colour, u"SeiriColorOn2", p.SeiriColorOn2);
-    visit(Field::SeiriNumStyle, Kind::Int16, u"SeiriNumStyle", p.SeiriNumStyle);
-    visit(Field::SeiriZeroPad, Kind::Check, u"SeiriZeroPad", p.SeiriZeroPad);
-    visit(Field::PanelAuto, Kind::Option, u"PanelAuto", p.PanelAuto);
-    visit(Field::PanelEach, Kind::Option, u"PanelEach", p.PanelEach);
-    visit(Field::OffBuiltIn, Kind::Option, u"OffBuiltIn", p.OffBuiltIn);
-    visit(Field::OffUser, Kind::Option, u"OffUser", p.OffUser);
-    visit(Field::On1BuiltIn, Kind::Option, u"On1BuiltIn", p.On1BuiltIn);
-    visit(Field::On1User, Kind::Option, u"On1User", p.On1User);
-    visit(Field::On2BuiltIn, Kind::Option, u"On2BuiltIn", p.On2BuiltIn);
-    visit(Field::On2User, Kind::Option, u"On2User", p.On2User);
-    visit(Field::OffPanelFile, Kind::Text, u"OffPanelFile", p.OffPanelFile);
-    visit(Field::On1PanelFile, Kind::Text, u"On1PanelFile", p.On1PanelFile);
-    visit(Field::On2PanelFile, Kind::Text, u"On2PanelFile", p.On2PanelFile);
-
-    auto& d = s.degit;
-    visit(Field::DegitBack, Kind::Colour, u"DegitBack", d.DegitBack);
-    visit(Field::DegitBase, Kind::Colour, u"DegitBase", d.DegitBase);
-    visit(Field::DegitFore, Kind::Colour, u"DegitFore", d.DegitFore);
-    visit(Field::InfoStopOn, Kind::Check, u"InfoStopOn", d.InfoStopOn);
-    visit(Field::InfoStopCell, Kind::Int16, u"InfoStopCell", d.InfoStopCell);
-    visit(Field::InfoStopFromZero, Kind::Check, u"InfoStopFromZero", d.InfoStopFromZero);
-    visit(Field::InfoSeiriOn, Kind::Check, u"InfoSeiriOn", d.InfoSeiriOn);
-    visit(Field::InfoSeiriCell, Kind::Int16, u"InfoSeiriCell", d.InfoSeiriCell);
-    visit(Field::InfoKeitouOn, Kind::Check, u"InfoKeitouOn", d.InfoKeitouOn);
-    visit(Field::InfoKeitouCell, Kind::Int16, u"InfoKeitouCell", d.InfoKeitouCell);
-    visit(Field::InfoColumnOn, Kind::Check, u"InfoColumnOn", d.InfoColumnOn);
-    visit(Field::InfoColumn, Kind::Int16, u"InfoColumn", d.InfoColumn);
-    visit(Field::InfoColumnCell, Kind::Int16, u"InfoColumnCell", d.InfoColumnCell);
-
-    auto& c = s.chimei;
-    visit(Field::ChimeiBack, Kind::Colour, u"ChimeiBack", c.ChimeiBack);
-    visit(Field::ChimeiFore, Kind::Colour, u"ChimeiFore", c.ChimeiFore);
-    visit(Field::ChimeiFont, Kind::Int16, u"ChimeiFont", c.ChimeiFont);
-    visit(Field::ChimeiBold, Kind::Check, u"ChimeiBold", c.ChimeiBold);
-    visit(Field::TsugiMode, Kind::Int16, u"TsugiMode", c.TsugiMode);
-    visit(Field::TsugiColor, Kind::Colour, u"TsugiColor", c.TsugiColor);
-    visit(Field::TsugiFont, Kind::Int16, u"TsugiFont", c.TsugiFont);
-    visit(Field::TsugiBold, Kind::Check, u"TsugiBold", c.TsugiBold);
-
-    auto& so = s.sound;
-    visit(Field::KeitouSound, Kind::Text, u"KeitouSound", so.KeitouSound);
-    visit(Field::ResetSound, Kind::Text, u"ResetSound", so.ResetSound);
-    visit(Field::StepAlways, Kind::Option, u"StepAlways", so.StepAlways);
-    visit(Field::StepByColumn, Kind::Option, u"StepByColumn", so.StepByColumn);
-    visit(Field::StepSync, Kind::Option, u"StepSync", so.StepSync);
-    visit(Field::StepAsync, Kind::Option, u"StepAsync", so.StepAsync);
-    visit(Field::StepSound, Kind::Text, u"StepSound", so.StepSound);
-    visit(Field::StepColumn, Kind::Int16, u"StepColumn", so.StepColumn);
-    visit(Field::StepSound1, Kind::Text, u"StepSound1", so.StepSound1);
-    visit(Field::StepSound2, Kind::Text, u"StepSound2", so.StepSound2);
-    visit(Field::StepSound3, Kind::Text, u"StepSound3", so.StepSound3);
-    visit(Field::PreAlways, Kind::Option, u"PreAlways", so.PreAlways);
-    visit(Field::PreByFlag, Kind::Option, u"PreByFlag", so.PreByFlag);
-    visit(Field::PreSync, Kind::Option, u"PreSync", so.PreSync);
-    visit(Field::PreAsync, Kind::Option, u"PreAsync", so.PreAsync);
-    visit(Field::PreSound, Kind::Text, u"PreSound", so.PreSound);
-    visit(Field::PreSound1, Kind::Text, u"PreSound1", so.PreSound1);
-    visit(Field::PreSound2, Kind::Text, u"PreSound2", so.PreSound2);
-    visit(Field::PreSound3, Kind::Text, u"PreSound3", so.PreSound3);
-
-    auto& se = s.seiriken;
-    visit(Field::UsePreview, Kind::Check, u"UsePreview", se.UsePreview);
-    visit(Field::PlgFile, Kind::Text, u"PlgFile", se.PlgFile);
-    visit(Field::DateEachPrint, Kind::Option, u"DateEachPrint", se.DateEachPrint);
-    visit(Field::DateAtKeitou, Kind::Option, u"DateAtKeitou", se.DateAtKeitou);
-    visit(Field::DateFixed, Kind::Option, u"DateFixed", se.DateFixed);
-    visit(Field::FixedDate, Kind::Text, u"FixedDate", se.FixedDate);
-
-    auto& cd = s.ctrlData;
-    visit(Field::EntryMode, Kind::Check, u"EntryMode", cd.EntryMode);
-    visit(Field::ScrollSpeed, Kind::Int32, u"ScrollSpeed", cd.ScrollSpeed);
-    visit(Field::ScrollWait, Kind::Int32, u"ScrollWait", cd.ScrollWait);
-    visit(Field::LateNight, Kind::Check, u"LateNight", cd.LateNight);
-    visit(Field::PreviewOpen, Kind::Check, u"PreviewOpen", cd.PreviewOpen);
-    visit(Field::CtlLeft, Kind::Int32, u"CtlLeft", cd.CtlLeft);
-    visit(Field::CtlTop, Kind::Int32, u"CtlTop", cd.CtlTop);
-
-    visit(Field::FormLeft, Kind::Int32, u"FormLeft", s.form.FormLeft);
-    visit(Field::FormTop, Kind::Int32, u"FormTop", s.form.FormTop);
+#define KARIO_SETTINGS_VISIT(block, name, type, kind) visit(Field::name, Kind::kind, u"" #name, s.block.name);
+#define KARIO_SETTINGS_VISIT_BLOCK(block, list) list(KARIO_SETTINGS_VISIT, block)
+    KARIO_SETTINGS_BLOCKS(KARIO_SETTINGS_VISIT_BLOCK)
+#undef KARIO_SETTINGS_VISIT_BLOCK
+#undef KARIO_SETTINGS_VISIT
 
     // The picker's custom colours hold whatever it was given; at first run they are all 0.
     for (int i = 0; i < kCustomColorCount; ++i)

@@ -20,119 +20,172 @@ class QIODevice;
 
 namespace SettingsFile {
 
+// Every field of blocks 1 to 8 is declared once, in the lists below, in file order:
+// X(block, name, type, kind), where kind is the values the format allows (Text, Check 0/1,
+// Option 0/−1, Colour 0 … 0xFFFFFF, Int16, Int32; EntryMode shares the check's 0/1). The block
+// structs, the Field enum, the reader's and writer's walk and fieldRef() all come from them, so
+// none can miss a field or take another order.
+
+// Block 1.
+#define KARIO_SETTINGS_FOLDER(X, b)                                                                                    \
+    X(b, FareDataDir, QString, Text)                                                                                   \
+    X(b, TapeDataDir, QString, Text)
+
+// Block 2: 34 bytes besides its three texts.
+#define KARIO_SETTINGS_PANEL(X, b)                                                                                     \
+    X(b, AutoSeiriNum, int16_t, Check)                                                                                 \
+    X(b, SeiriColorOff, int32_t, Colour)                                                                               \
+    X(b, SeiriColorOn1, int32_t, Colour)                                                                               \
+    X(b, SeiriColorOn2, int32_t, Colour)                                                                               \
+    X(b, SeiriNumStyle, int16_t, Int16)                                                                                \
+    X(b, SeiriZeroPad, int16_t, Check)                                                                                 \
+    X(b, PanelAuto, int16_t, Option)                                                                                   \
+    X(b, PanelEach, int16_t, Option)                                                                                   \
+    X(b, OffBuiltIn, int16_t, Option)                                                                                  \
+    X(b, OffUser, int16_t, Option)                                                                                     \
+    X(b, On1BuiltIn, int16_t, Option)                                                                                  \
+    X(b, On1User, int16_t, Option)                                                                                     \
+    X(b, On2BuiltIn, int16_t, Option)                                                                                  \
+    X(b, On2User, int16_t, Option)                                                                                     \
+    X(b, OffPanelFile, QString, Text)                                                                                  \
+    X(b, On1PanelFile, QString, Text)                                                                                  \
+    X(b, On2PanelFile, QString, Text)
+
+// Block 3: 32 bytes.
+#define KARIO_SETTINGS_DEGIT(X, b)                                                                                     \
+    X(b, DegitBack, int32_t, Colour)                                                                                   \
+    X(b, DegitBase, int32_t, Colour)                                                                                   \
+    X(b, DegitFore, int32_t, Colour)                                                                                   \
+    X(b, InfoStopOn, int16_t, Check)                                                                                   \
+    X(b, InfoStopCell, int16_t, Int16)                                                                                 \
+    X(b, InfoStopFromZero, int16_t, Check)                                                                             \
+    X(b, InfoSeiriOn, int16_t, Check)                                                                                  \
+    X(b, InfoSeiriCell, int16_t, Int16)                                                                                \
+    X(b, InfoKeitouOn, int16_t, Check)                                                                                 \
+    X(b, InfoKeitouCell, int16_t, Int16)                                                                               \
+    X(b, InfoColumnOn, int16_t, Check)                                                                                 \
+    X(b, InfoColumn, int16_t, Int16)                                                                                   \
+    X(b, InfoColumnCell, int16_t, Int16)
+
+// Block 4: 22 bytes.
+#define KARIO_SETTINGS_CHIMEI(X, b)                                                                                    \
+    X(b, ChimeiBack, int32_t, Colour)                                                                                  \
+    X(b, ChimeiFore, int32_t, Colour)                                                                                  \
+    X(b, ChimeiFont, int16_t, Int16)                                                                                   \
+    X(b, ChimeiBold, int16_t, Check)                                                                                   \
+    X(b, TsugiMode, int16_t, Int16)                                                                                    \
+    X(b, TsugiColor, int32_t, Colour)                                                                                  \
+    X(b, TsugiFont, int16_t, Int16)                                                                                    \
+    X(b, TsugiBold, int16_t, Check)
+
+// Block 5: 18 bytes besides its ten texts.
+#define KARIO_SETTINGS_SOUND(X, b)                                                                                     \
+    X(b, KeitouSound, QString, Text)                                                                                   \
+    X(b, ResetSound, QString, Text)                                                                                    \
+    X(b, StepAlways, int16_t, Option)                                                                                  \
+    X(b, StepByColumn, int16_t, Option)                                                                                \
+    X(b, StepSync, int16_t, Option)                                                                                    \
+    X(b, StepAsync, int16_t, Option)                                                                                   \
+    X(b, StepSound, QString, Text)                                                                                     \
+    X(b, StepColumn, int16_t, Int16)                                                                                   \
+    X(b, StepSound1, QString, Text)                                                                                    \
+    X(b, StepSound2, QString, Text)                                                                                    \
+    X(b, StepSound3, QString, Text)                                                                                    \
+    X(b, PreAlways, int16_t, Option)                                                                                   \
+    X(b, PreByFlag, int16_t, Option)                                                                                   \
+    X(b, PreSync, int16_t, Option)                                                                                     \
+    X(b, PreAsync, int16_t, Option)                                                                                    \
+    X(b, PreSound, QString, Text)                                                                                      \
+    X(b, PreSound1, QString, Text)                                                                                     \
+    X(b, PreSound2, QString, Text)                                                                                     \
+    X(b, PreSound3, QString, Text)
+
+// Block 6: 8 bytes besides its two texts.
+#define KARIO_SETTINGS_SEIRIKEN(X, b)                                                                                  \
+    X(b, UsePreview, int16_t, Check)                                                                                   \
+    X(b, PlgFile, QString, Text)                                                                                       \
+    X(b, DateEachPrint, int16_t, Option)                                                                               \
+    X(b, DateAtKeitou, int16_t, Option)                                                                                \
+    X(b, DateFixed, int16_t, Option)                                                                                   \
+    X(b, FixedDate, QString, Text)
+
+// Block 7: the operator panel, 22 bytes. Positions in twips.
+#define KARIO_SETTINGS_CTRL_DATA(X, b)                                                                                 \
+    X(b, EntryMode, int16_t, Check)                                                                                    \
+    X(b, ScrollSpeed, int32_t, Int32)                                                                                  \
+    X(b, ScrollWait, int32_t, Int32)                                                                                   \
+    X(b, LateNight, int16_t, Check)                                                                                    \
+    X(b, PreviewOpen, int16_t, Check)                                                                                  \
+    X(b, CtlLeft, int32_t, Int32)                                                                                      \
+    X(b, CtlTop, int32_t, Int32)
+
+// Block 8: the main display's place, in twips.
+#define KARIO_SETTINGS_FORM(X, b)                                                                                      \
+    X(b, FormLeft, int32_t, Int32)                                                                                     \
+    X(b, FormTop, int32_t, Int32)
+
+/// Each block: B(member of Settings, list).
+#define KARIO_SETTINGS_BLOCKS(B)                                                                                       \
+    B(folder, KARIO_SETTINGS_FOLDER)                                                                                   \
+    B(panel, KARIO_SETTINGS_PANEL)                                                                                     \
+    B(degit, KARIO_SETTINGS_DEGIT)                                                                                     \
+    B(chimei, KARIO_SETTINGS_CHIMEI)                                                                                   \
+    B(sound, KARIO_SETTINGS_SOUND)                                                                                     \
+    B(seiriken, KARIO_SETTINGS_SEIRIKEN)                                                                               \
+    B(ctrlData, KARIO_SETTINGS_CTRL_DATA)                                                                              \
+    B(form, KARIO_SETTINGS_FORM)
+
+#define KARIO_SETTINGS_MEMBER(block, name, type, kind) type name{};
+
 /// Block 1.
 struct FolderOption
 {
-    QString FareDataDir;
-    QString TapeDataDir;
+    KARIO_SETTINGS_FOLDER(KARIO_SETTINGS_MEMBER, folder)
 };
 
 /// Block 2: 34 bytes besides its three texts.
 struct PanelOption
 {
-    int16_t AutoSeiriNum = 0;
-    int32_t SeiriColorOff = 0;
-    int32_t SeiriColorOn1 = 0;
-    int32_t SeiriColorOn2 = 0;
-    int16_t SeiriNumStyle = 0;
-    int16_t SeiriZeroPad = 0;
-    int16_t PanelAuto = 0;
-    int16_t PanelEach = 0;
-    int16_t OffBuiltIn = 0;
-    int16_t OffUser = 0;
-    int16_t On1BuiltIn = 0;
-    int16_t On1User = 0;
-    int16_t On2BuiltIn = 0;
-    int16_t On2User = 0;
-    QString OffPanelFile;
-    QString On1PanelFile;
-    QString On2PanelFile;
+    KARIO_SETTINGS_PANEL(KARIO_SETTINGS_MEMBER, panel)
 };
 
 /// Block 3: 32 bytes.
 struct DegitOption
 {
-    int32_t DegitBack = 0;
-    int32_t DegitBase = 0;
-    int32_t DegitFore = 0;
-    int16_t InfoStopOn = 0;
-    int16_t InfoStopCell = 0;
-    int16_t InfoStopFromZero = 0;
-    int16_t InfoSeiriOn = 0;
-    int16_t InfoSeiriCell = 0;
-    int16_t InfoKeitouOn = 0;
-    int16_t InfoKeitouCell = 0;
-    int16_t InfoColumnOn = 0;
-    int16_t InfoColumn = 0;
-    int16_t InfoColumnCell = 0;
+    KARIO_SETTINGS_DEGIT(KARIO_SETTINGS_MEMBER, degit)
 };
 
 /// Block 4: 22 bytes.
 struct ChimeiOption
 {
-    int32_t ChimeiBack = 0;
-    int32_t ChimeiFore = 0;
-    int16_t ChimeiFont = 0;
-    int16_t ChimeiBold = 0;
-    int16_t TsugiMode = 0;
-    int32_t TsugiColor = 0;
-    int16_t TsugiFont = 0;
-    int16_t TsugiBold = 0;
+    KARIO_SETTINGS_CHIMEI(KARIO_SETTINGS_MEMBER, chimei)
 };
 
 /// Block 5: 18 bytes besides its ten texts.
 struct SoundOption
 {
-    QString KeitouSound;
-    QString ResetSound;
-    int16_t StepAlways = 0;
-    int16_t StepByColumn = 0;
-    int16_t StepSync = 0;
-    int16_t StepAsync = 0;
-    QString StepSound;
-    int16_t StepColumn = 0;
-    QString StepSound1;
-    QString StepSound2;
-    QString StepSound3;
-    int16_t PreAlways = 0;
-    int16_t PreByFlag = 0;
-    int16_t PreSync = 0;
-    int16_t PreAsync = 0;
-    QString PreSound;
-    QString PreSound1;
-    QString PreSound2;
-    QString PreSound3;
+    KARIO_SETTINGS_SOUND(KARIO_SETTINGS_MEMBER, sound)
 };
 
 /// Block 6: 8 bytes besides its two texts.
 struct SeirikenOption
 {
-    int16_t UsePreview = 0;
-    QString PlgFile;
-    int16_t DateEachPrint = 0;
-    int16_t DateAtKeitou = 0;
-    int16_t DateFixed = 0;
-    QString FixedDate;
+    KARIO_SETTINGS_SEIRIKEN(KARIO_SETTINGS_MEMBER, seiriken)
 };
 
 /// Block 7: the operator panel, 22 bytes. Positions in twips.
 struct CtrlDataInfo
 {
-    int16_t EntryMode = 0;
-    int32_t ScrollSpeed = 0;
-    int32_t ScrollWait = 0;
-    int16_t LateNight = 0;
-    int16_t PreviewOpen = 0;
-    int32_t CtlLeft = 0;
-    int32_t CtlTop = 0;
+    KARIO_SETTINGS_CTRL_DATA(KARIO_SETTINGS_MEMBER, ctrlData)
 };
 
 /// Block 8: the main display's place, in twips.
 struct FormInfo
 {
-    int32_t FormLeft = 0;
-    int32_t FormTop = 0;
+    KARIO_SETTINGS_FORM(KARIO_SETTINGS_MEMBER, form)
 };
+
+#undef KARIO_SETTINGS_MEMBER
 
 /// One entry of block 11: the formatting of a fare digit.
 struct DegitFormat
@@ -164,89 +217,19 @@ struct Settings
 };
 
 /// Every field of the file, in file order.
+#define KARIO_SETTINGS_ENUM(block, name, type, kind) name,
+#define KARIO_SETTINGS_ENUM_BLOCK(block, list) list(KARIO_SETTINGS_ENUM, block)
 enum class Field : int
 {
-    FareDataDir,
-    TapeDataDir,
-    AutoSeiriNum,
-    SeiriColorOff,
-    SeiriColorOn1,
-    SeiriColorOn2,
-    SeiriNumStyle,
-    SeiriZeroPad,
-    PanelAuto,
-    PanelEach,
-    OffBuiltIn,
-    OffUser,
-    On1BuiltIn,
-    On1User,
-    On2BuiltIn,
-    On2User,
-    OffPanelFile,
-    On1PanelFile,
-    On2PanelFile,
-    DegitBack,
-    DegitBase,
-    DegitFore,
-    InfoStopOn,
-    InfoStopCell,
-    InfoStopFromZero,
-    InfoSeiriOn,
-    InfoSeiriCell,
-    InfoKeitouOn,
-    InfoKeitouCell,
-    InfoColumnOn,
-    InfoColumn,
-    InfoColumnCell,
-    ChimeiBack,
-    ChimeiFore,
-    ChimeiFont,
-    ChimeiBold,
-    TsugiMode,
-    TsugiColor,
-    TsugiFont,
-    TsugiBold,
-    KeitouSound,
-    ResetSound,
-    StepAlways,
-    StepByColumn,
-    StepSync,
-    StepAsync,
-    StepSound,
-    StepColumn,
-    StepSound1,
-    StepSound2,
-    StepSound3,
-    PreAlways,
-    PreByFlag,
-    PreSync,
-    PreAsync,
-    PreSound,
-    PreSound1,
-    PreSound2,
-    PreSound3,
-    UsePreview,
-    PlgFile,
-    DateEachPrint,
-    DateAtKeitou,
-    DateFixed,
-    FixedDate,
-    EntryMode,
-    ScrollSpeed,
-    ScrollWait,
-    LateNight,
-    PreviewOpen,
-    CtlLeft,
-    CtlTop,
-    FormLeft,
-    FormTop,
-    CustomColorsFirst,
+    KARIO_SETTINGS_BLOCKS(KARIO_SETTINGS_ENUM_BLOCK) CustomColorsFirst,
     CustomColorsLast = CustomColorsFirst + kCustomColorCount - 1,
     DegitFormatCount,
     /// Three fields per entry: Shift, ZeroMode, FillZero.
     DegitFormatsFirst,
     DegitFormatsLast = DegitFormatsFirst + 3 * kDegitFormatCount - 1,
 };
+#undef KARIO_SETTINGS_ENUM_BLOCK
+#undef KARIO_SETTINGS_ENUM
 
 inline constexpr int kFieldCount = static_cast<int>(Field::DegitFormatsLast) + 1;
 
@@ -267,6 +250,25 @@ constexpr Field degitZeroModeField(int n)
 constexpr Field degitFillZeroField(int n)
 {
     return static_cast<Field>(static_cast<int>(degitShiftField(n)) + 2);
+}
+
+/// Where a field of blocks 1 to 8 lives in Settings: its block and its member.
+template <Field F> struct FieldPlace;
+#define KARIO_SETTINGS_PLACE(block, name, type, kind)                                                                  \
+    template <> struct FieldPlace<Field::name>                                                                         \
+    {                                                                                                                  \
+        static constexpr auto inBlock = &Settings::block;                                                              \
+        static constexpr auto member = &decltype(Settings::block)::name;                                               \
+    };
+#define KARIO_SETTINGS_PLACE_BLOCK(block, list) list(KARIO_SETTINGS_PLACE, block)
+KARIO_SETTINGS_BLOCKS(KARIO_SETTINGS_PLACE_BLOCK)
+#undef KARIO_SETTINGS_PLACE_BLOCK
+#undef KARIO_SETTINGS_PLACE
+
+/// The value of field F in `settings` (const when `settings` is).
+template <Field F, typename S> constexpr auto& fieldRef(S& settings)
+{
+    return (settings.*FieldPlace<F>::inBlock).*FieldPlace<F>::member;
 }
 
 /// The field's name as messages show it ("InfoStopCell", "CustomColors(3)", "DegitFormats(7).Shift").

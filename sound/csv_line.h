@@ -1,18 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Lines and fields of the comma-separated files the announcements use (the announcement file and
-// the readings file). They work on the bytes: in code page 932 no trail byte is a comma, a double
-// quote, CR or LF (nor in UTF-8), so those split a line safely before its text is decoded.
+// the readings file): the shared tokenizer in their dialect, with the announcement readers' names.
 #pragma once
+
+#include "platform/csv/csv.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 
 namespace CsvLine {
 
-inline bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+using Csv::isBlank;
 
 /// The view without the spaces and tabs at either end.
 QByteArrayView trimmed(QByteArrayView v);

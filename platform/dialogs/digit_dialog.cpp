@@ -109,9 +109,14 @@ QString DigitDialog::zeroModeText(int mode)
     }
 }
 
-QRadioButton* DigitDialog::zeroModeButton(int mode) const
+QRadioButton* DigitDialog::zeroModeButton(int mode)
 {
     return qobject_cast<QRadioButton*>(m_zeroModes->button(mode));
+}
+
+const QRadioButton* DigitDialog::zeroModeButton(int mode) const
+{
+    return qobject_cast<const QRadioButton*>(m_zeroModes->button(mode));
 }
 
 namespace DigitDialogSeam {

@@ -36,12 +36,18 @@ public:
     /// The words for a zero mode 0 … 3 (empty for any other).
     static QString zeroModeText(int mode);
 
-    // The controls, so tests can work the dialog as a user would.
-    QRadioButton* zeroModeButton(int mode) const;
-    QSpinBox* shiftBox() const { return m_shift; }
-    QSpinBox* fillZeroBox() const { return m_fillZero; }
-    QPushButton* okButton() const { return m_ok; }
-    QPushButton* cancelButton() const { return m_cancel; }
+    // The controls, so tests can work the dialog as a user would; a const dialog hands out const
+    // controls.
+    QRadioButton* zeroModeButton(int mode);
+    const QRadioButton* zeroModeButton(int mode) const;
+    QSpinBox* shiftBox() { return m_shift; }
+    const QSpinBox* shiftBox() const { return m_shift; }
+    QSpinBox* fillZeroBox() { return m_fillZero; }
+    const QSpinBox* fillZeroBox() const { return m_fillZero; }
+    QPushButton* okButton() { return m_ok; }
+    const QPushButton* okButton() const { return m_ok; }
+    QPushButton* cancelButton() { return m_cancel; }
+    const QPushButton* cancelButton() const { return m_cancel; }
 
 private:
     int16_t m_keta = 0;

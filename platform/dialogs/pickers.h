@@ -56,7 +56,8 @@ public:
     ~DatePickerDialog() override;
 
     QDate selectedDate() const;
-    QCalendarWidget* calendar() const { return m_calendar; }
+    QCalendarWidget* calendar() { return m_calendar; }
+    const QCalendarWidget* calendar() const { return m_calendar; }
 
 private:
     QCalendarWidget* m_calendar = nullptr;

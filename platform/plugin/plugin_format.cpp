@@ -109,7 +109,7 @@ std::optional<bool> boolean(const QJsonObject& object, QStringView key, bool fal
 }
 
 std::optional<QString> string(const QJsonObject& object, QStringView key, qsizetype maxLength,
-                              std::optional<QString> fallback, const QString& where, Problems& problems)
+                              const std::optional<QString>& fallback, const QString& where, Problems& problems)
 {
     const QJsonValue value = object.value(key);
     if (value.isUndefined())

@@ -552,10 +552,10 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<qlonglong>("read");
         QTest::newRow("Speed text") << QStringLiteral("Speed") << QVariant(QStringLiteral("fast")) << 5LL;
-        QTest::newRow("Speed huge saturates") << QStringLiteral("Speed") << QVariant(qlonglong(1) << 40) << 32767LL;
+        QTest::newRow("Speed huge refused") << QStringLiteral("Speed") << QVariant(qlonglong(1) << 40) << 5LL;
         QTest::newRow("Speed negative kept") << QStringLiteral("Speed") << QVariant(-300) << -300LL;
         QTest::newRow("Speed as text number") << QStringLiteral("speed") << QVariant(QStringLiteral("12")) << 12LL;
-        QTest::newRow("wait huge saturates") << QStringLiteral("ScrollStartWait") << QVariant(1e12) << 2147483647LL;
+        QTest::newRow("wait huge refused") << QStringLiteral("ScrollStartWait") << QVariant(1e12) << 1500LL;
         QTest::newRow("wait negative kept") << QStringLiteral("ScrollStartWait") << QVariant(-1) << -1LL;
         QTest::newRow("colour as unsigned") << QStringLiteral("BackColor") << QVariant(qlonglong(0xFFFFFFFF)) << -1LL;
         QTest::newRow("bool text") << QStringLiteral("FontBold") << QVariant(QStringLiteral("True")) << 1LL;

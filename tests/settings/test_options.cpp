@@ -290,7 +290,7 @@ void TestOptions::defaults_asDesigned_data()
         row(idx("Text2", i), QString());
     for (int i : {0, 1, 2})
         row(idx("txtSelectPanel", i), QString());
-    for (int i : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10})
+    for (const int i : OptionLayout::kSoundFileBoxes)
         row(idx("txtSelectSound", i), QString());
     row(QStringLiteral("txtSeiriPlgDir"), QString());
 }
@@ -913,7 +913,7 @@ void TestOptions::fileButtons_fillTheirText_data()
         QTest::newRow(qPrintable(QStringLiteral("Command6(%1)").arg(i)))
             << QStringLiteral("Command6(%1)").arg(i) << QStringLiteral("txtSelectPanel(%1)").arg(i)
             << QStringLiteral("パネル画像の選択") << picture;
-    for (int i : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10})
+    for (const int i : OptionLayout::kSoundFileBoxes)
         QTest::newRow(qPrintable(QStringLiteral("cmdSelectSound(%1)").arg(i)))
             << QStringLiteral("cmdSelectSound(%1)").arg(i) << QStringLiteral("txtSelectSound(%1)").arg(i)
             << QStringLiteral("サウンドの選択") << sound;

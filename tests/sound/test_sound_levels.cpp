@@ -37,7 +37,7 @@ double voicedLevelDb(const std::vector<float>& samples)
             window += double(samples[std::size_t(i)]) * samples[std::size_t(i)];
         if (std::sqrt(window / (kWindowFrames * 2)) > kVoicedWindowRms) {
             sum += window;
-            count += kWindowFrames * 2;
+            count += qsizetype{kWindowFrames} * 2;
         }
     }
     return count == 0 ? -200.0 : 10.0 * std::log10(sum / double(count));

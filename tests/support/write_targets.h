@@ -172,9 +172,9 @@ Q_DECLARE_METATYPE(WriteTargets::Kind)
 #define KARIO_MAKE_WRITE_TARGET(var, folder, name, kind)                                                               \
     const WriteTargets::Target var = WriteTargets::make((folder), (name), (kind));                                     \
     do {                                                                                                               \
-        if (var.skipped)                                                                                               \
+        if ((var).skipped)                                                                                             \
             QSKIP("making a device needs root (CI runs as root)");                                                     \
-        QVERIFY2(var.error.isEmpty(), qPrintable(var.error));                                                          \
+        QVERIFY2((var).error.isEmpty(), qPrintable((var).error));                                                      \
     } while (false)
 
 /// After a write of `bytes` to the target: written through for a file or a link to one (the link

@@ -500,7 +500,8 @@ private Q_SLOTS:
         QDir dir(out.path());
         for (const char* name : {".hy3tool-Ab3dEf", ".hy3tool-young1", ".hy3tool-mine"})
             QVERIFY(dir.mkpath(QString::fromLatin1(name) + QStringLiteral("/0")));
-        const timespec old[2] = {{time(nullptr) - 2 * 3600, 0}, {time(nullptr) - 2 * 3600, 0}};
+        const time_t twoHoursAgo = time(nullptr) - 2 * time_t{3600};
+        const timespec old[2] = {{twoHoursAgo, 0}, {twoHoursAgo, 0}};
         for (const char* name : {".hy3tool-Ab3dEf", ".hy3tool-mine"})
             QCOMPARE(
                 ::utimensat(AT_FDCWD, QFile::encodeName(dir.filePath(QString::fromLatin1(name))).constData(), old, 0),
@@ -596,7 +597,7 @@ private Q_SLOTS:
                                           QStringLiteral("size=64k"), QStringLiteral("tmpfs"), mount});
         if (!m.waitForFinished(10000) || m.exitCode() != 0)
             QSKIP("tmpfs cannot be mounted here");
-        write(mount + QStringLiteral("/filler"), QByteArray(60 * 1024, 'x'));
+        write(mount + QStringLiteral("/filler"), QByteArray(qsizetype{60} * 1024, 'x'));
         QStringList args = convert(m_feed, mount + QStringLiteral("/out"));
         args[2] = QStringLiteral("R4");
         if (all)

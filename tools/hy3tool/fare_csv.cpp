@@ -2,6 +2,7 @@
 #include "tools/hy3tool/fare_csv.h"
 
 #include "platform/base/text.h"
+#include "platform/csv/csv.h"
 
 #include <QCoreApplication>
 #include <QStringDecoder>
@@ -13,50 +14,32 @@ namespace {
 
 constexpr int kMaxFields = 2 + FareStop::kFareCount;
 
-// Splits one line into fields. Only the first field may be quoted; quotes elsewhere are refused.
-QStringList splitLine(const QString& line, int lineNumber)
+// Splits one line into fields. Only the first field may be quoted; a quote in a later field is
+// text, which the number reader then refuses.
+QStringList splitLine(QByteArrayView line, int lineNumber)
 {
     QStringList fields;
-    QString field;
-    qsizetype i = 0;
-    if (line.startsWith(u'"')) {
-        i = 1;
-        bool closed = false;
-        while (i < line.size()) {
-            if (line[i] == u'"') {
-                if (i + 1 < line.size() && line[i + 1] == u'"') {
-                    field += u'"';
-                    i += 2;
-                    continue;
-                }
-                closed = true;
-                ++i;
-                break;
-            }
-            field += line[i++];
-        }
-        if (!closed)
+    QByteArray storage;
+    qsizetype pos = 0;
+    for (;;) {
+        Csv::Field field;
+        storage.clear();
+        switch (Csv::readField(line, pos, Csv::kFareCsv, fields.isEmpty(), field, storage)) {
+        case Csv::Error::None:
+        case Csv::Error::FieldTooLong: // the dialect has no bound
+            break;
+        case Csv::Error::UnbalancedQuote:
             throw Error(lineNumber,
                         QCoreApplication::translate("Hy3tool", "the quoted stop name has no closing quote"));
-        if (i < line.size() && line[i] != u',')
+        case Csv::Error::TextAfterQuote:
             throw Error(lineNumber,
                         QCoreApplication::translate("Hy3tool", "text after the closing quote of the stop name"));
-        fields.append(field);
-        if (i >= line.size())
-            return fields;
-        ++i; // the comma
-        field.clear();
-    }
-    for (; i < line.size(); ++i) {
-        if (line[i] == u',') {
-            fields.append(field);
-            field.clear();
-        } else {
-            field += line[i];
         }
+        fields.append(QString::fromUtf8(field.view(line, storage)));
+        if (pos >= line.size())
+            return fields;
+        ++pos; // the comma
     }
-    fields.append(field);
-    return fields;
 }
 
 int16_t parseInt16(const QString& text, int lineNumber, const QString& what)
@@ -96,14 +79,16 @@ QList<FareStop> parse(const QByteArray& utf8)
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
 
+    // Checked and without its byte-order mark, the text is split as bytes again: the tokenizer
+    // works on bytes, and no byte of a multi-byte character in UTF-8 is one it looks for.
+    const QByteArray bytes = text.toUtf8();
     QList<FareStop> stops;
-    const QStringList lines = text.split(u'\n');
-    for (qsizetype n = 0; n < lines.size(); ++n) {
-        const int lineNumber = static_cast<int>(n + 1);
-        QString line = lines[n];
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.trimmed().isEmpty() || line.startsWith(u'#'))
+    int lineNumber = 0;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const QByteArrayView line = Csv::nextLine(bytes, start, Csv::kFareCsv.lineEnds);
+        ++lineNumber;
+        if (QString::fromUtf8(line).trimmed().isEmpty() || line.startsWith('#'))
             continue;
         const QStringList fields = splitLine(line, lineNumber);
         if (fields.size() < 2)

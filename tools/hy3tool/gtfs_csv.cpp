@@ -58,8 +58,7 @@ QByteArrayView Reader::field(int column) const
 {
     if (column < 0 || column >= m_fields.size())
         return {};
-    const Span& s = m_fields[column];
-    return s.inScratch ? QByteArrayView(m_scratch).sliced(s.offset, s.length) : m_bytes.sliced(s.offset, s.length);
+    return m_fields[column].view(m_bytes, m_scratch);
 }
 
 QString Reader::text(int column) const
@@ -80,71 +79,36 @@ void Reader::fail(const QString& message) const
 // One record from m_pos. `blank`: the record was an empty line.
 bool Reader::readRecord(bool& blank)
 {
-    const qsizetype n = m_bytes.size();
-    if (m_pos >= n)
+    if (m_pos >= m_bytes.size())
         return false;
     m_line = m_nextLine;
     m_fields.clear();
     m_scratch.clear();
-    const char* b = m_bytes.data();
     bool quotedSeen = false;
     for (;;) {
         if (m_fields.size() == kMaxFields)
             fail(Hy3tool::tr("more than %1 fields").arg(QString::number(kMaxFields)));
-        Span span;
-        if (m_pos < n && b[m_pos] == '"') {
-            quotedSeen = true;
-            qsizetype pos = m_pos + 1;
-            qsizetype segment = pos;
-            span.offset = m_scratch.size();
-            for (;;) {
-                const qsizetype q = m_bytes.indexOf('"', pos);
-                if (q < 0)
-                    fail(Hy3tool::tr("a quoted field has no closing quote"));
-                for (qsizetype c = pos; c < q; ++c)
-                    m_nextLine += b[c] == '\n' || (b[c] == '\r' && b[c + 1] != '\n') ? 1 : 0;
-                if (q + 1 < n && b[q + 1] == '"') {
-                    span.inScratch = true;
-                    m_scratch.append(b + segment, q + 1 - segment); // keeps one quote of the pair
-                    pos = q + 2;
-                    segment = pos;
-                    if (m_scratch.size() - span.offset > kMaxFieldBytes)
-                        fail(Hy3tool::tr("a field longer than %1 bytes").arg(QString::number(kMaxFieldBytes)));
-                    continue;
-                }
-                if (span.inScratch) {
-                    m_scratch.append(b + segment, q - segment);
-                    span.length = m_scratch.size() - span.offset;
-                } else {
-                    span.offset = segment;
-                    span.length = q - segment;
-                }
-                m_pos = q + 1;
-                break;
-            }
-            if (m_pos < n && b[m_pos] != ',' && b[m_pos] != '\n' && b[m_pos] != '\r')
-                fail(Hy3tool::tr("text after the closing quote of a field"));
-        } else {
-            const qsizetype start = m_pos;
-            while (m_pos < n && b[m_pos] != ',' && b[m_pos] != '\n' && b[m_pos] != '\r')
-                ++m_pos;
-            span.offset = start;
-            span.length = m_pos - start;
-        }
-        if (span.length > kMaxFieldBytes)
+        Csv::Field field;
+        const Csv::Error error = Csv::readField(m_bytes, m_pos, kDialect, m_fields.isEmpty(), field, m_scratch);
+        m_nextLine += field.lineEnds;
+        switch (error) {
+        case Csv::Error::None:
+            break;
+        case Csv::Error::UnbalancedQuote:
+            fail(Hy3tool::tr("a quoted field has no closing quote"));
+        case Csv::Error::TextAfterQuote:
+            fail(Hy3tool::tr("text after the closing quote of a field"));
+        case Csv::Error::FieldTooLong:
             fail(Hy3tool::tr("a field longer than %1 bytes").arg(QString::number(kMaxFieldBytes)));
-        m_fields.append(span);
-        if (m_pos < n && b[m_pos] == ',') {
+        }
+        quotedSeen = quotedSeen || field.quoted;
+        m_fields.append(field);
+        if (m_pos < m_bytes.size() && m_bytes[m_pos] == ',') {
             ++m_pos;
             continue;
         }
-        // The line's end: LF, CR LF, or a CR alone (as some older tools write).
-        if (m_pos < n) {
-            if (b[m_pos] == '\r' && m_pos + 1 < n && b[m_pos + 1] == '\n')
-                ++m_pos;
-            ++m_pos;
+        if (Csv::skipLineEnd(m_bytes, m_pos))
             ++m_nextLine;
-        }
         break;
     }
     blank = !quotedSeen && m_fields.size() == 1 && m_fields[0].length == 0;

@@ -5,6 +5,7 @@
 // naming the file and the line.
 #pragma once
 
+#include "platform/csv/csv.h"
 #include "tools/hy3tool/gtfs_error.h"
 
 #include <QByteArray>
@@ -15,7 +16,10 @@
 namespace GtfsCsv {
 
 inline constexpr int kMaxFields = 256;
-inline constexpr qsizetype kMaxFieldBytes = 64 * 1024;
+inline constexpr qsizetype kMaxFieldBytes = qsizetype{64} * 1024;
+inline constexpr Csv::Dialect kDialect{Csv::kRfc4180.lineEnds, Csv::kRfc4180.trimBlanks,
+                                       Csv::kRfc4180.quoteFirstFieldOnly, Csv::kRfc4180.lineEndsInQuotes,
+                                       kMaxFieldBytes};
 
 /// Reads the records of one file, one at a time. Field views stay valid until the next next().
 class Reader
@@ -45,13 +49,6 @@ public:
     [[noreturn]] void fail(const QString& message) const;
 
 private:
-    struct Span
-    {
-        qsizetype offset = 0;
-        qsizetype length = 0;
-        bool inScratch = false; ///< a quoted field with "" pairs, unescaped into m_scratch
-    };
-
     bool readRecord(bool& blank);
 
     QByteArrayView m_bytes;
@@ -61,7 +58,7 @@ private:
     qsizetype m_pos = 0;
     int m_nextLine = 1;
     int m_line = 0;
-    QList<Span> m_fields;
+    QList<Csv::Field> m_fields;
     QByteArray m_scratch;
     QList<QByteArray> m_header;
 };

@@ -62,7 +62,7 @@ int parseTime(QByteArrayView text)
 
 QByteArray requireId(const Reader& reader, int column, const char* what)
 {
-    const QByteArray id = reader.field(column).toByteArray();
+    QByteArray id = reader.field(column).toByteArray();
     if (id.isEmpty())
         reader.fail(Hy3tool::tr("empty %1").arg(QString::fromLatin1(what)));
     return id;
