@@ -22,6 +22,7 @@
 #include "platform/plugin/plugin_entries.h"
 #include "settings/ini_io.h"
 #include "settings/options.h"
+#include "settings/options_layout.h"
 #include "settings/seiriken_preview.h"
 #include "settings/set_prop.h"
 #include "settings/view_settings.h"
@@ -291,9 +292,6 @@ class HostAdapter final : public HostPort
 {
 public:
     explicit HostAdapter(PanelHost& host) : m_host(host) {}
-    // Qt paints after the handler returns and the hold below keeps painting, so there is nothing to
-    // let run here; user input is never processed from inside a handler.
-    void processPendingEvents() override {}
     void holdMilliseconds(int milliseconds) override
     {
         BlockingWait hold;
@@ -330,7 +328,7 @@ struct AppWindows::Parts
     {
         mdlIniIoEx::Targets t;
         t.option = &option;
-        for (int i = 0; i <= 18; ++i)
+        for (int i = 0; i <= kFareCells; ++i)
             t.Degit[i] = &form1.Degit(i);
         t.TimeDegit = {&form1.TimeDegit(0), &form1.TimeDegit(1)};
         t.ChimeiCtl = &form1.ChimeiCtl();
@@ -462,7 +460,7 @@ void AppWindows::SetProp()
 {
     Form1& form = m->form1;
     SetPropTargets targets;
-    for (int i = 0; i <= 18; ++i) {
+    for (int i = 0; i <= kFareCells; ++i) {
         targets.lblSeiriNum[i] = &form.lblSeiriNum(i);
         targets.Degit[i] = &form.Degit(i);
     }
@@ -505,7 +503,7 @@ void AppWindows::start()
 
     // A MIDI sound among the options: its synthesiser gets ready in the background from now on.
     QStringList sounds;
-    for (int i : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10})
+    for (int i : OptionLayout::kSoundFileBoxes)
         sounds << m->option.txtSelectSound(i).text();
     mdlSndAPI::PrepareSounds(m->media, sounds);
 

@@ -75,9 +75,6 @@ void DisplayCycle::DispData(int16_t n)
     // The ticket preview.
     drawTicketPreview(n);
 
-    // Paint the digits and the preview before the name (which may start scrolling).
-    m_ports.host.processPendingEvents();
-
     // The stop name; the first record of the data never carries the lead-in.
     const auto mode = static_cast<int16_t>(m_ports.options.leadInMode());
     if (n == 1) {

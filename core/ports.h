@@ -159,8 +159,6 @@ class HostPort
 {
 public:
     virtual ~HostPort() = default;
-    /// Lets pending window events run once, so the screen paints in order.
-    virtual void processPendingEvents() = 0;
     /// Blocks the program's work for the given time; the windows keep painting, input does not act.
     virtual void holdMilliseconds(int milliseconds) = 0;
     virtual QDateTime now() const = 0;

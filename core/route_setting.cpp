@@ -159,7 +159,6 @@ void RouteSetting::lampTest()
     display.setTsugiwaMode(mode);
     for (int i = 1; i <= kFareCells; ++i)
         display.resetDegit(i, true);
-    m_ports.host.processPendingEvents();
     m_ports.host.holdMilliseconds(kLampTestMilliseconds);
     for (int i = 1; i <= kFareCells; ++i)
         display.setDegitValue(i, 0);

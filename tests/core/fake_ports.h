@@ -208,7 +208,6 @@ class FakeHost : public HostPort
 {
 public:
     explicit FakeHost(CallLog& log) : m_log(log) {}
-    void processPendingEvents() override { m_log.add(QStringLiteral("DoEvents")); }
     void holdMilliseconds(int ms) override { m_log.add(QStringLiteral("Hold(%1)").arg(ms)); }
     QDateTime now() const override { return clock; }
     QDateTime clock{QDate(2008, 1, 14), QTime(9, 5, 7)};

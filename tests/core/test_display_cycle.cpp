@@ -142,9 +142,8 @@ private Q_SLOTS:
         const qsizetype clear = log.indexOf(QStringLiteral("ClearPreview"));
         QCOMPARE(log.at(clear - 1), QStringLiteral("Degit(18)=318"));
         QCOMPARE(log.at(clear + 1), QStringLiteral("DrawSeiriken(/p/a.4SP,停留所3,01-14-2008,09:05:07,12,13,3,2)"));
-        QCOMPARE(log.mid(clear + 2),
-                 (QStringList{QStringLiteral("RefreshPreview"), QStringLiteral("DoEvents"),
-                              QStringLiteral("TsugiwaMode=0"), QStringLiteral("SetChimei(停留所3)")}));
+        QCOMPARE(log.mid(clear + 2), (QStringList{QStringLiteral("RefreshPreview"), QStringLiteral("TsugiwaMode=0"),
+                                                  QStringLiteral("SetChimei(停留所3)")}));
     }
 
     void ticketDate_byDateChoice_data()

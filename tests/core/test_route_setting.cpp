@@ -239,8 +239,7 @@ private Q_SLOTS:
         QCOMPARE(lamp, (QStringList{QStringLiteral("TsugiwaMode=0"), QStringLiteral("SetChimei(系統選別中)"),
                                     QStringLiteral("TsugiwaMode=2"), QStringLiteral("ResetDegit(1,1)")}));
         const qsizetype hold = log.indexOf(QStringLiteral("Hold(3000)"));
-        QCOMPARE(log.at(hold - 1), QStringLiteral("DoEvents"));
-        QCOMPARE(log.at(hold - 2), QStringLiteral("ResetDegit(18,1)"));
+        QCOMPARE(log.at(hold - 1), QStringLiteral("ResetDegit(18,1)"));
         QCOMPARE(log.at(hold + 1), QStringLiteral("Degit(1)=0"));
         QCOMPARE(log.at(hold + 18), QStringLiteral("Degit(18)=0"));
         QCOMPARE(log.mid(hold + 19, 3), (QStringList{QStringLiteral("Enable(2,1)"), QStringLiteral("Enable(3,1)"),

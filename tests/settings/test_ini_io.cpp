@@ -10,6 +10,7 @@
 #include "platform/dialogs/dialog_seam.h"
 #include "platform/dialogs/message_box.h"
 #include "settings/options.h"
+#include "settings/options_layout.h"
 #include "tests/settings/ini_windows.h"
 #include "tests/settings/settings_image.h"
 #include "tests/support/file_faults.h"
@@ -79,7 +80,7 @@ void customise(Windows& w)
     o.Combo6().setListIndex(2);
     o.Combo5().setListIndex(3);
     o.Check5().setValue(1);
-    for (int i : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10})
+    for (int i : OptionLayout::kSoundFileBoxes)
         o.txtSelectSound(i).setText(QStringLiteral("/sounds/音%1.wav").arg(i));
     o.Option6(0).setValue(true);
     o.Option2(1).setValue(true);
