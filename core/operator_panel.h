@@ -89,37 +89,68 @@ public:
     void attach(const PanelLinks& links);
 
     // The controls, by their given names and indexes.
-    PanelFrame& Frame1(int i) const { return *FormBuilder::element(m_Frame1, i); }
-    QLabel& Label5() const { return *m_Label5; }
-    QLabel& Label6() const { return *m_Label6; }
-    QLabel& Label7() const { return *m_Label7; }
-    DigitList& List2(int i) const { return *FormBuilder::element(m_List2, i); }
-    DigitList& List3(int i) const { return *FormBuilder::element(m_List3, i); }
-    PictureBox& Picture1() const { return *m_Picture1; }
-    PanelButton& Command1(int i) const { return *FormBuilder::element(m_Command1, i); }
-    QLabel& Label9() const { return *m_Label9; }
-    QLabel& Label2(int i) const { return *FormBuilder::element(m_Label2, i); }
-    PanelButton& CommandButton1(int i) const { return *FormBuilder::element(m_CommandButton1, i); }
-    PanelButton& Check1() const { return *m_Check1; }
-    PanelButton& Command2(int i) const { return *FormBuilder::element(m_Command2, i); }
-    PanelFrame& grpQ_Tape() const { return *m_grpQ_Tape; }
-    PanelButton& cmdTapeBack() const { return *m_cmdTapeBack; }
-    PanelButton& cmdTapeNext() const { return *m_cmdTapeNext; }
-    PanelButton& cmdTapeStop() const { return *m_cmdTapeStop; }
-    PanelButton& cmdTapeSet() const { return *m_cmdTapeSet; }
-    PanelFrame& Frame2() const { return *m_Frame2; }
-    PanelButton& Option4(int i) const { return *FormBuilder::element(m_Option4, i); }
-    PanelFrame& Frame6() const { return *m_Frame6; }
-    QLabel& Label3(int i) const { return *FormBuilder::element(m_Label3, i); }
-    QLabel& Label1(int i) const { return *FormBuilder::element(m_Label1, i); }
-    QScrollBar& HScroll1(int i) const { return *FormBuilder::element(m_HScroll1, i); }
-    QCheckBox& Check2() const { return *m_Check2; }
-    PanelButton& Command4() const { return *m_Command4; }
-    PanelButton& Command8() const { return *m_Command8; }
-    PanelButton& Check4() const { return *m_Check4; }
-    QLabel& Label4() const { return *m_Label4; }
-    PictureBox& picSeirikenPrev() const { return *m_picSeirikenPrev; }
-    QComboBox& Combo1() const { return *m_Combo1; }
+    PanelFrame& Frame1(int i) { return *FormBuilder::element(m_Frame1, i); }
+    const PanelFrame& Frame1(int i) const { return *FormBuilder::element(m_Frame1, i); }
+    QLabel& Label5() { return *m_Label5; }
+    const QLabel& Label5() const { return *m_Label5; }
+    QLabel& Label6() { return *m_Label6; }
+    const QLabel& Label6() const { return *m_Label6; }
+    QLabel& Label7() { return *m_Label7; }
+    const QLabel& Label7() const { return *m_Label7; }
+    DigitList& List2(int i) { return *FormBuilder::element(m_List2, i); }
+    const DigitList& List2(int i) const { return *FormBuilder::element(m_List2, i); }
+    DigitList& List3(int i) { return *FormBuilder::element(m_List3, i); }
+    const DigitList& List3(int i) const { return *FormBuilder::element(m_List3, i); }
+    PictureBox& Picture1() { return *m_Picture1; }
+    const PictureBox& Picture1() const { return *m_Picture1; }
+    PanelButton& Command1(int i) { return *FormBuilder::element(m_Command1, i); }
+    const PanelButton& Command1(int i) const { return *FormBuilder::element(m_Command1, i); }
+    QLabel& Label9() { return *m_Label9; }
+    const QLabel& Label9() const { return *m_Label9; }
+    QLabel& Label2(int i) { return *FormBuilder::element(m_Label2, i); }
+    const QLabel& Label2(int i) const { return *FormBuilder::element(m_Label2, i); }
+    PanelButton& CommandButton1(int i) { return *FormBuilder::element(m_CommandButton1, i); }
+    const PanelButton& CommandButton1(int i) const { return *FormBuilder::element(m_CommandButton1, i); }
+    PanelButton& Check1() { return *m_Check1; }
+    const PanelButton& Check1() const { return *m_Check1; }
+    PanelButton& Command2(int i) { return *FormBuilder::element(m_Command2, i); }
+    const PanelButton& Command2(int i) const { return *FormBuilder::element(m_Command2, i); }
+    PanelFrame& grpQ_Tape() { return *m_grpQ_Tape; }
+    const PanelFrame& grpQ_Tape() const { return *m_grpQ_Tape; }
+    PanelButton& cmdTapeBack() { return *m_cmdTapeBack; }
+    const PanelButton& cmdTapeBack() const { return *m_cmdTapeBack; }
+    PanelButton& cmdTapeNext() { return *m_cmdTapeNext; }
+    const PanelButton& cmdTapeNext() const { return *m_cmdTapeNext; }
+    PanelButton& cmdTapeStop() { return *m_cmdTapeStop; }
+    const PanelButton& cmdTapeStop() const { return *m_cmdTapeStop; }
+    PanelButton& cmdTapeSet() { return *m_cmdTapeSet; }
+    const PanelButton& cmdTapeSet() const { return *m_cmdTapeSet; }
+    PanelFrame& Frame2() { return *m_Frame2; }
+    const PanelFrame& Frame2() const { return *m_Frame2; }
+    PanelButton& Option4(int i) { return *FormBuilder::element(m_Option4, i); }
+    const PanelButton& Option4(int i) const { return *FormBuilder::element(m_Option4, i); }
+    PanelFrame& Frame6() { return *m_Frame6; }
+    const PanelFrame& Frame6() const { return *m_Frame6; }
+    QLabel& Label3(int i) { return *FormBuilder::element(m_Label3, i); }
+    const QLabel& Label3(int i) const { return *FormBuilder::element(m_Label3, i); }
+    QLabel& Label1(int i) { return *FormBuilder::element(m_Label1, i); }
+    const QLabel& Label1(int i) const { return *FormBuilder::element(m_Label1, i); }
+    QScrollBar& HScroll1(int i) { return *FormBuilder::element(m_HScroll1, i); }
+    const QScrollBar& HScroll1(int i) const { return *FormBuilder::element(m_HScroll1, i); }
+    QCheckBox& Check2() { return *m_Check2; }
+    const QCheckBox& Check2() const { return *m_Check2; }
+    PanelButton& Command4() { return *m_Command4; }
+    const PanelButton& Command4() const { return *m_Command4; }
+    PanelButton& Command8() { return *m_Command8; }
+    const PanelButton& Command8() const { return *m_Command8; }
+    PanelButton& Check4() { return *m_Check4; }
+    const PanelButton& Check4() const { return *m_Check4; }
+    QLabel& Label4() { return *m_Label4; }
+    const QLabel& Label4() const { return *m_Label4; }
+    PictureBox& picSeirikenPrev() { return *m_picSeirikenPrev; }
+    const PictureBox& picSeirikenPrev() const { return *m_picSeirikenPrev; }
+    QComboBox& Combo1() { return *m_Combo1; }
+    const QComboBox& Combo1() const { return *m_Combo1; }
 
     /// 0: the list frame was last sent back (the keypad is in front); 1: the keypad frame was.
     int16_t EntryMode() const { return m_entryMode; }

@@ -25,6 +25,7 @@
 
 #include <exception>
 #include <limits>
+#include <utility>
 
 using SettingsFile::Field;
 using SettingsFile::Settings;
@@ -65,8 +66,8 @@ template <Field F, typename S, typename Visit, typename Control> void bind(Visit
 /// `visit(field, control, value)`, and `reached(stage)` between them. The order is the one loading
 /// needs: Check1 and Check3(0) … (3) flip other controls on every change, so each is written once;
 /// the way a sound plays comes before which sound plays.
-template <typename S, typename Visit, typename Reached>
-void visitBindings(const frmOption& o, S& s, Visit&& visit, Reached&& reached)
+template <typename Option, typename S, typename Visit, typename Reached>
+void visitBindings(Option& o, S& s, Visit&& visit, Reached&& reached)
 {
     bind<Field::FareDataDir>(visit, o.Text2(0), s);
     bind<Field::TapeDataDir>(visit, o.Text2(1), s);
@@ -266,7 +267,7 @@ QString& pathOverride()
 
 void GetOptionInfo(const Targets& targets, Settings& s)
 {
-    visitBindings(*targets.option, s, Gatherer{}, [](Stage) {});
+    visitBindings(std::as_const(*targets.option), s, Gatherer{}, [](Stage) {});
 }
 
 void GetCtrlDataInfo(const Targets& targets, Settings& s)

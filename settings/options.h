@@ -120,84 +120,150 @@ public:
     // control's handler exactly when the value changes, as a click does.
 
     // Page selector, pages, "OK".
-    PushOption& Option1(int i) const { return *FormBuilder::element(m_Option1, i); }
-    QGroupBox& Frame1(int i) const { return *FormBuilder::element(m_Frame1, i); }
-    QPushButton& Command4() const { return *m_Command4; }
+    PushOption& Option1(int i) { return *FormBuilder::element(m_Option1, i); }
+    const PushOption& Option1(int i) const { return *FormBuilder::element(m_Option1, i); }
+    QGroupBox& Frame1(int i) { return *FormBuilder::element(m_Frame1, i); }
+    const QGroupBox& Frame1(int i) const { return *FormBuilder::element(m_Frame1, i); }
+    QPushButton& Command4() { return *m_Command4; }
+    const QPushButton& Command4() const { return *m_Command4; }
 
     // Page 0: data folders.
-    QLabel& Label3(int i) const { return *FormBuilder::element(m_Label3, i); }
-    QLineEdit& Text2(int i) const { return *FormBuilder::element(m_Text2, i); }
-    QPushButton& Command3(int i) const { return *FormBuilder::element(m_Command3, i); }
-    QPushButton& Command10(int i) const { return *FormBuilder::element(m_Command10, i); }
+    QLabel& Label3(int i) { return *FormBuilder::element(m_Label3, i); }
+    const QLabel& Label3(int i) const { return *FormBuilder::element(m_Label3, i); }
+    QLineEdit& Text2(int i) { return *FormBuilder::element(m_Text2, i); }
+    const QLineEdit& Text2(int i) const { return *FormBuilder::element(m_Text2, i); }
+    QPushButton& Command3(int i) { return *FormBuilder::element(m_Command3, i); }
+    const QPushButton& Command3(int i) const { return *FormBuilder::element(m_Command3, i); }
+    QPushButton& Command10(int i) { return *FormBuilder::element(m_Command10, i); }
+    const QPushButton& Command10(int i) const { return *FormBuilder::element(m_Command10, i); }
 
     // Page 1: ticket-number labels and panel pictures.
-    CheckBox& Check1() const { return *m_Check1; }
-    QGroupBox& Frame3() const { return *m_Frame3; }
-    QLabel& Label15() const { return *m_Label15; }
-    QLabel& Label4(int i) const { return *FormBuilder::element(m_Label4, i); }
-    ColorButton& Command5(int i) const { return *FormBuilder::element(m_Command5, i); }
-    DropDownList& Combo2() const { return *m_Combo2; }
-    CheckBox& Check2() const { return *m_Check2; }
-    QGroupBox& Frame4() const { return *m_Frame4; }
-    OptionButton& Option3(int i) const { return *FormBuilder::element(m_Option3, i); }
-    QGroupBox& Frame6(int i) const { return *FormBuilder::element(m_Frame6, i); }
-    QLineEdit& txtSelectPanel(int i) const { return *FormBuilder::element(m_txtSelectPanel, i); }
-    QPushButton& Command6(int i) const { return *FormBuilder::element(m_Command6, i); }
-    QLabel& Label12() const { return *m_Label12; }
-    QLabel& Label5(int i) const { return *FormBuilder::element(m_Label5, i); }
+    CheckBox& Check1() { return *m_Check1; }
+    const CheckBox& Check1() const { return *m_Check1; }
+    QGroupBox& Frame3() { return *m_Frame3; }
+    const QGroupBox& Frame3() const { return *m_Frame3; }
+    QLabel& Label15() { return *m_Label15; }
+    const QLabel& Label15() const { return *m_Label15; }
+    QLabel& Label4(int i) { return *FormBuilder::element(m_Label4, i); }
+    const QLabel& Label4(int i) const { return *FormBuilder::element(m_Label4, i); }
+    ColorButton& Command5(int i) { return *FormBuilder::element(m_Command5, i); }
+    const ColorButton& Command5(int i) const { return *FormBuilder::element(m_Command5, i); }
+    DropDownList& Combo2() { return *m_Combo2; }
+    const DropDownList& Combo2() const { return *m_Combo2; }
+    CheckBox& Check2() { return *m_Check2; }
+    const CheckBox& Check2() const { return *m_Check2; }
+    QGroupBox& Frame4() { return *m_Frame4; }
+    const QGroupBox& Frame4() const { return *m_Frame4; }
+    OptionButton& Option3(int i) { return *FormBuilder::element(m_Option3, i); }
+    const OptionButton& Option3(int i) const { return *FormBuilder::element(m_Option3, i); }
+    QGroupBox& Frame6(int i) { return *FormBuilder::element(m_Frame6, i); }
+    const QGroupBox& Frame6(int i) const { return *FormBuilder::element(m_Frame6, i); }
+    QLineEdit& txtSelectPanel(int i) { return *FormBuilder::element(m_txtSelectPanel, i); }
+    const QLineEdit& txtSelectPanel(int i) const { return *FormBuilder::element(m_txtSelectPanel, i); }
+    QPushButton& Command6(int i) { return *FormBuilder::element(m_Command6, i); }
+    const QPushButton& Command6(int i) const { return *FormBuilder::element(m_Command6, i); }
+    QLabel& Label12() { return *m_Label12; }
+    const QLabel& Label12() const { return *m_Label12; }
+    QLabel& Label5(int i) { return *FormBuilder::element(m_Label5, i); }
+    const QLabel& Label5(int i) const { return *FormBuilder::element(m_Label5, i); }
 
     // Page 2: digit colours and information digits.
-    QGroupBox& Frame5(int i) const { return *FormBuilder::element(m_Frame5, i); }
-    QLabel& Label6(int i) const { return *FormBuilder::element(m_Label6, i); }
-    ColorButton& Command8(int i) const { return *FormBuilder::element(m_Command8, i); }
-    Q_Degit& Q_Degit1() const { return *m_Q_Degit1; }
-    CheckBox& Check3(int i) const { return *FormBuilder::element(m_Check3, i); }
-    DropDownList& Combo4(int i) const { return *FormBuilder::element(m_Combo4, i); }
-    QLabel& Label7() const { return *m_Label7; }
+    QGroupBox& Frame5(int i) { return *FormBuilder::element(m_Frame5, i); }
+    const QGroupBox& Frame5(int i) const { return *FormBuilder::element(m_Frame5, i); }
+    QLabel& Label6(int i) { return *FormBuilder::element(m_Label6, i); }
+    const QLabel& Label6(int i) const { return *FormBuilder::element(m_Label6, i); }
+    ColorButton& Command8(int i) { return *FormBuilder::element(m_Command8, i); }
+    const ColorButton& Command8(int i) const { return *FormBuilder::element(m_Command8, i); }
+    Q_Degit& Q_Degit1() { return *m_Q_Degit1; }
+    const Q_Degit& Q_Degit1() const { return *m_Q_Degit1; }
+    CheckBox& Check3(int i) { return *FormBuilder::element(m_Check3, i); }
+    const CheckBox& Check3(int i) const { return *FormBuilder::element(m_Check3, i); }
+    DropDownList& Combo4(int i) { return *FormBuilder::element(m_Combo4, i); }
+    const DropDownList& Combo4(int i) const { return *FormBuilder::element(m_Combo4, i); }
+    QLabel& Label7() { return *m_Label7; }
+    const QLabel& Label7() const { return *m_Label7; }
 
     // Page 3: stop-name display.
-    QGroupBox& Frame11() const { return *m_Frame11; }
-    QGroupBox& Frame12() const { return *m_Frame12; }
-    QLabel& Label8(int i) const { return *FormBuilder::element(m_Label8, i); }
-    ColorButton& Command9(int i) const { return *FormBuilder::element(m_Command9, i); }
-    QLabel& Label9() const { return *m_Label9; }
-    DropDownList& Combo3() const { return *m_Combo3; }
-    CheckBox& Check4() const { return *m_Check4; }
-    QLabel& Label17() const { return *m_Label17; }
-    DropDownList& Combo6() const { return *m_Combo6; }
-    QLabel& Label16() const { return *m_Label16; }
-    DropDownList& Combo5() const { return *m_Combo5; }
-    CheckBox& Check5() const { return *m_Check5; }
+    QGroupBox& Frame11() { return *m_Frame11; }
+    const QGroupBox& Frame11() const { return *m_Frame11; }
+    QGroupBox& Frame12() { return *m_Frame12; }
+    const QGroupBox& Frame12() const { return *m_Frame12; }
+    QLabel& Label8(int i) { return *FormBuilder::element(m_Label8, i); }
+    const QLabel& Label8(int i) const { return *FormBuilder::element(m_Label8, i); }
+    ColorButton& Command9(int i) { return *FormBuilder::element(m_Command9, i); }
+    const ColorButton& Command9(int i) const { return *FormBuilder::element(m_Command9, i); }
+    QLabel& Label9() { return *m_Label9; }
+    const QLabel& Label9() const { return *m_Label9; }
+    DropDownList& Combo3() { return *m_Combo3; }
+    const DropDownList& Combo3() const { return *m_Combo3; }
+    CheckBox& Check4() { return *m_Check4; }
+    const CheckBox& Check4() const { return *m_Check4; }
+    QLabel& Label17() { return *m_Label17; }
+    const QLabel& Label17() const { return *m_Label17; }
+    DropDownList& Combo6() { return *m_Combo6; }
+    const DropDownList& Combo6() const { return *m_Combo6; }
+    QLabel& Label16() { return *m_Label16; }
+    const QLabel& Label16() const { return *m_Label16; }
+    DropDownList& Combo5() { return *m_Combo5; }
+    const DropDownList& Combo5() const { return *m_Combo5; }
+    CheckBox& Check5() { return *m_Check5; }
+    const CheckBox& Check5() const { return *m_Check5; }
 
     // Page 4: sounds.
-    QLabel& Label1(int i) const { return *FormBuilder::element(m_Label1, i); }
-    QLineEdit& txtSelectSound(int i) const { return *FormBuilder::element(m_txtSelectSound, i); }
-    QPushButton& cmdSelectSound(int i) const { return *FormBuilder::element(m_cmdSelectSound, i); }
-    PushOption& Option5(int i) const { return *FormBuilder::element(m_Option5, i); }
-    QGroupBox& Frame2(int i) const { return *FormBuilder::element(m_Frame2, i); }
-    QGroupBox& Frame8() const { return *m_Frame8; }
-    QGroupBox& Frame9() const { return *m_Frame9; }
-    OptionButton& Option6(int i) const { return *FormBuilder::element(m_Option6, i); }
-    OptionButton& Option7(int i) const { return *FormBuilder::element(m_Option7, i); }
-    OptionButton& Option2(int i) const { return *FormBuilder::element(m_Option2, i); }
-    DropDownList& Combo1() const { return *m_Combo1; }
+    QLabel& Label1(int i) { return *FormBuilder::element(m_Label1, i); }
+    const QLabel& Label1(int i) const { return *FormBuilder::element(m_Label1, i); }
+    QLineEdit& txtSelectSound(int i) { return *FormBuilder::element(m_txtSelectSound, i); }
+    const QLineEdit& txtSelectSound(int i) const { return *FormBuilder::element(m_txtSelectSound, i); }
+    QPushButton& cmdSelectSound(int i) { return *FormBuilder::element(m_cmdSelectSound, i); }
+    const QPushButton& cmdSelectSound(int i) const { return *FormBuilder::element(m_cmdSelectSound, i); }
+    PushOption& Option5(int i) { return *FormBuilder::element(m_Option5, i); }
+    const PushOption& Option5(int i) const { return *FormBuilder::element(m_Option5, i); }
+    QGroupBox& Frame2(int i) { return *FormBuilder::element(m_Frame2, i); }
+    const QGroupBox& Frame2(int i) const { return *FormBuilder::element(m_Frame2, i); }
+    QGroupBox& Frame8() { return *m_Frame8; }
+    const QGroupBox& Frame8() const { return *m_Frame8; }
+    QGroupBox& Frame9() { return *m_Frame9; }
+    const QGroupBox& Frame9() const { return *m_Frame9; }
+    OptionButton& Option6(int i) { return *FormBuilder::element(m_Option6, i); }
+    const OptionButton& Option6(int i) const { return *FormBuilder::element(m_Option6, i); }
+    OptionButton& Option7(int i) { return *FormBuilder::element(m_Option7, i); }
+    const OptionButton& Option7(int i) const { return *FormBuilder::element(m_Option7, i); }
+    OptionButton& Option2(int i) { return *FormBuilder::element(m_Option2, i); }
+    const OptionButton& Option2(int i) const { return *FormBuilder::element(m_Option2, i); }
+    DropDownList& Combo1() { return *m_Combo1; }
+    const DropDownList& Combo1() const { return *m_Combo1; }
 
     // Page 5: ticket preview.
-    CheckBox& chkUseSeiriPrev() const { return *m_chkUseSeiriPrev; }
-    QGroupBox& Frame10() const { return *m_Frame10; }
-    QLabel& Label2() const { return *m_Label2; }
-    QLineEdit& txtSeiriPlgDir() const { return *m_txtSeiriPlgDir; }
-    QPushButton& Command1() const { return *m_Command1; }
-    QPushButton& Command11() const { return *m_Command11; }
-    QLabel& Label11() const { return *m_Label11; }
-    QListWidget& List1() const { return *m_List1; }
-    QLabel& Label13() const { return *m_Label13; }
-    QPlainTextEdit& txtPlginComment() const { return *m_txtPlginComment; }
-    QGroupBox& Frame7() const { return *m_Frame7; }
-    OptionButton& Option4(int i) const { return *FormBuilder::element(m_Option4, i); }
-    QLabel& Label14() const { return *m_Label14; }
-    QLabel& Label10() const { return *m_Label10; }
-    QPushButton& Command7() const { return *m_Command7; }
+    CheckBox& chkUseSeiriPrev() { return *m_chkUseSeiriPrev; }
+    const CheckBox& chkUseSeiriPrev() const { return *m_chkUseSeiriPrev; }
+    QGroupBox& Frame10() { return *m_Frame10; }
+    const QGroupBox& Frame10() const { return *m_Frame10; }
+    QLabel& Label2() { return *m_Label2; }
+    const QLabel& Label2() const { return *m_Label2; }
+    QLineEdit& txtSeiriPlgDir() { return *m_txtSeiriPlgDir; }
+    const QLineEdit& txtSeiriPlgDir() const { return *m_txtSeiriPlgDir; }
+    QPushButton& Command1() { return *m_Command1; }
+    const QPushButton& Command1() const { return *m_Command1; }
+    QPushButton& Command11() { return *m_Command11; }
+    const QPushButton& Command11() const { return *m_Command11; }
+    QLabel& Label11() { return *m_Label11; }
+    const QLabel& Label11() const { return *m_Label11; }
+    QListWidget& List1() { return *m_List1; }
+    const QListWidget& List1() const { return *m_List1; }
+    QLabel& Label13() { return *m_Label13; }
+    const QLabel& Label13() const { return *m_Label13; }
+    QPlainTextEdit& txtPlginComment() { return *m_txtPlginComment; }
+    const QPlainTextEdit& txtPlginComment() const { return *m_txtPlginComment; }
+    QGroupBox& Frame7() { return *m_Frame7; }
+    const QGroupBox& Frame7() const { return *m_Frame7; }
+    OptionButton& Option4(int i) { return *FormBuilder::element(m_Option4, i); }
+    const OptionButton& Option4(int i) const { return *FormBuilder::element(m_Option4, i); }
+    QLabel& Label14() { return *m_Label14; }
+    const QLabel& Label14() const { return *m_Label14; }
+    QLabel& Label10() { return *m_Label10; }
+    const QLabel& Label10() const { return *m_Label10; }
+    QPushButton& Command7() { return *m_Command7; }
+    const QPushButton& Command7() const { return *m_Command7; }
 
     /// Gives the dialog its classic style and fits the captions to their boxes as the dialog was
     /// designed (by the texts it was built with), once; later calls do nothing. Showing the dialog
