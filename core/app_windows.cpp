@@ -38,6 +38,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -151,23 +152,27 @@ class DisplayOptionsAdapter final : public DisplayOptions
 {
 public:
     explicit DisplayOptionsAdapter(frmOption& option) : m_option(option) {}
-    int16_t Check1() const override { return m_option.Check1().Value(); }
-    void setCheck1(int16_t value) override { m_option.Check1().setValue(value); }
-    int16_t Combo2() const override { return m_option.Combo2().ListIndex(); }
-    int16_t Check2() const override { return m_option.Check2().Value(); }
-    int32_t Command5(int i) const override { return m_option.Command5(i).BackColor(); }
-    void setCommand5(int i, int32_t color) override { m_option.Command5(i).setBackColor(color); }
-    int32_t Command8(int i) const override { return m_option.Command8(i).BackColor(); }
-    int32_t Command9(int i) const override { return m_option.Command9(i).BackColor(); }
-    int16_t Combo3() const override { return m_option.Combo3().ListIndex(); }
-    int16_t Check4() const override { return m_option.Check4().Value(); }
-    int16_t Combo6() const override { return m_option.Combo6().ListIndex(); }
-    int16_t Combo5() const override { return m_option.Combo5().ListIndex(); }
-    int16_t Check5() const override { return m_option.Check5().Value(); }
-    bool Option3(int i) const override { return m_option.Option3(i).Value(); }
-    QString txtSelectPanel(int i) const override { return m_option.txtSelectPanel(i).text(); }
+    int16_t autoTicketNumbers() const override { return m_option.Check1().Value(); }
+    void setAutoTicketNumbers(int16_t value) override { m_option.Check1().setValue(value); }
+    int16_t ticketLabelStyle() const override { return m_option.Combo2().ListIndex(); }
+    int16_t ticketLabelLeadingZero() const override { return m_option.Check2().Value(); }
+    int32_t ticketLabelColor(int state) const override { return m_option.Command5(state).BackColor(); }
+    void setTicketLabelColor(int state, int32_t color) override { m_option.Command5(state).setBackColor(color); }
+    int32_t digitColor(int i) const override { return m_option.Command8(i).BackColor(); }
+    int32_t stopNameColor(int i) const override { return m_option.Command9(i).BackColor(); }
+    int16_t stopNameFaceRule() const override { return m_option.Combo3().ListIndex(); }
+    int16_t stopNameBold() const override { return m_option.Check4().Value(); }
+    int16_t leadInMode() const override { return m_option.Combo6().ListIndex(); }
+    int16_t leadInFaceRule() const override { return m_option.Combo5().ListIndex(); }
+    int16_t leadInBold() const override { return m_option.Check5().Value(); }
+    bool picturePerState() const override { return m_option.Option3(kPicturePerState).Value(); }
+    bool userPicture(int state) const override { return m_option.Option3(kUserPicture.at(state)).Value(); }
+    QString userPicturePath(int state) const override { return m_option.txtSelectPanel(state).text(); }
 
 private:
+    // Option3's buttons: 1 "個別に設定する"; "ユーザーパネル" of OFF, ON1, ON2.
+    static constexpr int kPicturePerState = 1;
+    static constexpr std::array<int, 3> kUserPicture{6, 2, 5};
     frmOption& m_option;
 };
 

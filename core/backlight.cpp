@@ -21,9 +21,6 @@
 
 namespace {
 
-// Option3 index of "ユーザーパネル" for OFF, ON1, ON2.
-constexpr std::array<int, 3> kOwnPicture{6, 2, 5};
-
 void reportPictureError(Form1& form, int code)
 {
     MsgBox::show({form.messageOwner(), Backlight::errorText(code), QStringLiteral("エラー"), MsgBox::Icon::Critical,
@@ -114,12 +111,12 @@ void Backlight::Option4_Click(int16_t state)
 {
     if (state < 0 || state > 2)
         return;
-    const int32_t color = m_options.Command5(state);
+    const int32_t color = m_options.ticketLabelColor(state);
     try {
-        if (m_options.Option3(1) && m_options.Option3(kOwnPicture[state])) {
+        if (m_options.picturePerState() && m_options.userPicture(state)) {
             // A missing file or an empty path keeps the picture shown now, without a message; anything
             // that is there gets its answer, 481 when it is no picture.
-            const QString path = m_options.txtSelectPanel(state);
+            const QString path = m_options.userPicturePath(state);
             if (FileExists(path))
                 m_form.setPicture(LoadPicture(path));
         } else {

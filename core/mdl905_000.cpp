@@ -115,10 +115,10 @@ void SeirikenNumSet(Form1& form, int16_t style, int16_t lead)
 
 void SetModelDefaults(Form1& form, DisplayOptions& options, const std::function<void()>& setProp)
 {
-    options.setCheck1(1);
-    options.setCommand5(0, 0xFFFFFF);
-    options.setCommand5(1, 0xC0FFC0);
-    options.setCommand5(2, 0xC0FFC0);
+    options.setAutoTicketNumbers(1);
+    options.setTicketLabelColor(0, 0xFFFFFF);
+    options.setTicketLabelColor(1, 0xC0FFC0);
+    options.setTicketLabelColor(2, 0xC0FFC0);
 
     // All three backlight states start with the one built-in panel.
     const PanelPicture builtIn = form.imgRes(0).picture();

@@ -30,9 +30,9 @@ constexpr int kCells = 18;
 
 void colourDigit(Q_Degit& digit, const DisplayOptions& options)
 {
-    digit.setBackColor(options.Command8(0));
-    digit.setBaseForeColor(options.Command8(1));
-    digit.setDegitForeColor(options.Command8(2));
+    digit.setBackColor(options.digitColor(0));
+    digit.setBaseForeColor(options.digitColor(1));
+    digit.setDegitForeColor(options.digitColor(2));
 }
 
 } // namespace
@@ -40,18 +40,18 @@ void colourDigit(Q_Degit& digit, const DisplayOptions& options)
 void SetProp(const DisplayOptions& options, const SetPropTargets& targets)
 {
     // Labels shown or hidden; their texts and colours are written either way.
-    const bool shown = options.Check1() != 0;
+    const bool shown = options.autoTicketNumbers() != 0;
     for (int i = 1; i <= kCells; ++i)
         targets.lblSeiriNum[i]->setVisible(shown);
 
     // Numbering style.
-    targets.SeirikenNumSet(options.Combo2(), options.Check2());
+    targets.SeirikenNumSet(options.ticketLabelStyle(), options.ticketLabelLeadingZero());
 
     // The colour of the selected backlight state; black when none is selected.
     int32_t color = 0;
     for (int s = 0; s <= 2; ++s) {
         if (targets.Option4(s))
-            color = options.Command5(s);
+            color = options.ticketLabelColor(s);
     }
     for (int i = 1; i <= kCells; ++i)
         LabelColor::set(*targets.lblSeiriNum[i], color);
@@ -64,14 +64,14 @@ void SetProp(const DisplayOptions& options, const SetPropTargets& targets)
 
     // The stop-name display. The writes do not redraw; the next SetChimei shows them.
     ChimeiCtl_DX& chimei = *targets.ChimeiCtl;
-    chimei.setBackColor(options.Command9(0));
-    chimei.setForeColor(options.Command9(1));
-    chimei.setFontMode(options.Combo3());
-    chimei.setFontBold(options.Check4() == 1);
-    chimei.setTsugiwaMode(options.Combo6());
-    chimei.setTsugiwaColor(options.Command9(2));
-    chimei.setTsugiwaFontMode(options.Combo5());
-    chimei.setTsugiwaBold(options.Check5() == 1);
+    chimei.setBackColor(options.stopNameColor(0));
+    chimei.setForeColor(options.stopNameColor(1));
+    chimei.setFontMode(options.stopNameFaceRule());
+    chimei.setFontBold(options.stopNameBold() == 1);
+    chimei.setTsugiwaMode(options.leadInMode());
+    chimei.setTsugiwaColor(options.stopNameColor(2));
+    chimei.setTsugiwaFontMode(options.leadInFaceRule());
+    chimei.setTsugiwaBold(options.leadInBold() == 1);
 
     // The backlight handler for the state selected on the panel (ON2 when none is), which puts
     // that state's picture behind the display and colours the labels once more.

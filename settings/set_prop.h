@@ -14,38 +14,38 @@ class ChimeiCtl_DX;
 class QLabel;
 class Q_Degit;
 
-/// The options of the display's look, read from the options dialog's controls at the moment of use.
-/// Colours are 0x00BBGGRR; a list with nothing selected reads −1.
+/// The options of the display's look, read from the options dialog at the moment of use. Colours
+/// are 0x00BBGGRR; a list with nothing selected reads −1. States are 0 OFF, 1 ON1, 2 ON2.
 class DisplayOptions
 {
 public:
     virtual ~DisplayOptions() = default;
-    /// Check1 "整理券番号自動表示機能を使用": 0 unticked, 1 ticked.
-    virtual int16_t Check1() const = 0;
-    virtual void setCheck1(int16_t value) = 0;
-    /// Combo2, the numbering style of the ticket-number labels.
-    virtual int16_t Combo2() const = 0;
-    /// Check2, a leading zero for one-digit ticket numbers.
-    virtual int16_t Check2() const = 0;
-    /// Command5(i): the labels' text colour for backlight OFF, ON1, ON2.
-    virtual int32_t Command5(int i) const = 0;
-    virtual void setCommand5(int i, int32_t color) = 0;
-    /// Command8(i): the digits' back colour, unlit colour and lit colour.
-    virtual int32_t Command8(int i) const = 0;
-    /// Command9(i): the stop name's back colour, text colour and lead-in colour.
-    virtual int32_t Command9(int i) const = 0;
-    /// Combo3, the stop name's face rule; Check4 its bold.
-    virtual int16_t Combo3() const = 0;
-    virtual int16_t Check4() const = 0;
-    /// Combo6, the lead-in mode; Combo5 the lead-in's face rule; Check5 its bold.
-    virtual int16_t Combo6() const = 0;
-    virtual int16_t Combo5() const = 0;
-    virtual int16_t Check5() const = 0;
-    /// Option3(i) selected: 0 built-in pictures for every state, 1 each state set on its own,
-    /// then the per-state choices (7/6 OFF built-in/user, 3/2 ON1, 4/5 ON2).
-    virtual bool Option3(int i) const = 0;
-    /// txtSelectPanel(i): the user picture of backlight state i.
-    virtual QString txtSelectPanel(int i) const = 0;
+    /// "整理券番号自動表示機能を使用": 0 unticked, 1 ticked.
+    virtual int16_t autoTicketNumbers() const = 0;
+    virtual void setAutoTicketNumbers(int16_t value) = 0;
+    /// The numbering style of the ticket-number labels, and a leading zero for one-digit numbers.
+    virtual int16_t ticketLabelStyle() const = 0;
+    virtual int16_t ticketLabelLeadingZero() const = 0;
+    /// The ticket-number labels' text colour in a backlight state.
+    virtual int32_t ticketLabelColor(int state) const = 0;
+    virtual void setTicketLabelColor(int state, int32_t color) = 0;
+    /// The digits' colours: 0 back, 1 unlit, 2 lit.
+    virtual int32_t digitColor(int i) const = 0;
+    /// The stop name's colours: 0 back, 1 text, 2 lead-in.
+    virtual int32_t stopNameColor(int i) const = 0;
+    /// The stop name's face rule and bold.
+    virtual int16_t stopNameFaceRule() const = 0;
+    virtual int16_t stopNameBold() const = 0;
+    /// The lead-in mode, the lead-in's face rule and bold.
+    virtual int16_t leadInMode() const = 0;
+    virtual int16_t leadInFaceRule() const = 0;
+    virtual int16_t leadInBold() const = 0;
+    /// True when the panel picture is chosen for each state on its own ("個別に設定する").
+    virtual bool picturePerState() const = 0;
+    /// True when a state, chosen on its own, shows the user's picture rather than the built-in one.
+    virtual bool userPicture(int state) const = 0;
+    /// The user's picture of a state.
+    virtual QString userPicturePath(int state) const = 0;
 };
 
 /// What SetProp writes and calls on the display and the operator panel.

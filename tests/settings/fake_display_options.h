@@ -12,29 +12,30 @@
 class FakeDisplayOptions : public DisplayOptions
 {
 public:
-    int16_t Check1() const override { return check1; }
-    void setCheck1(int16_t value) override
+    int16_t autoTicketNumbers() const override { return check1; }
+    void setAutoTicketNumbers(int16_t value) override
     {
         check1 = value;
         writes.append(QStringLiteral("Check1=%1").arg(value));
     }
-    int16_t Combo2() const override { return combo2; }
-    int16_t Check2() const override { return check2; }
-    int32_t Command5(int i) const override { return command5.at(i); }
-    void setCommand5(int i, int32_t color) override
+    int16_t ticketLabelStyle() const override { return combo2; }
+    int16_t ticketLabelLeadingZero() const override { return check2; }
+    int32_t ticketLabelColor(int i) const override { return command5.at(i); }
+    void setTicketLabelColor(int i, int32_t color) override
     {
         command5.at(i) = color;
         writes.append(QStringLiteral("Command5(%1)=%2").arg(i).arg(color, 6, 16, QLatin1Char('0')));
     }
-    int32_t Command8(int i) const override { return command8.at(i); }
-    int32_t Command9(int i) const override { return command9.at(i); }
-    int16_t Combo3() const override { return combo3; }
-    int16_t Check4() const override { return check4; }
-    int16_t Combo6() const override { return combo6; }
-    int16_t Combo5() const override { return combo5; }
-    int16_t Check5() const override { return check5; }
-    bool Option3(int i) const override { return option3.value(i, false); }
-    QString txtSelectPanel(int i) const override { return panels.value(i); }
+    int32_t digitColor(int i) const override { return command8.at(i); }
+    int32_t stopNameColor(int i) const override { return command9.at(i); }
+    int16_t stopNameFaceRule() const override { return combo3; }
+    int16_t stopNameBold() const override { return check4; }
+    int16_t leadInMode() const override { return combo6; }
+    int16_t leadInFaceRule() const override { return combo5; }
+    int16_t leadInBold() const override { return check5; }
+    bool picturePerState() const override { return option3.value(1, false); }
+    bool userPicture(int state) const override { return option3.value(kUser[state], false); }
+    QString userPicturePath(int i) const override { return panels.value(i); }
 
     /// Selects "個別に設定する" or the built-in pictures for all states.
     void setEach(bool each)
@@ -45,9 +46,8 @@ public:
     /// Selects the user picture (true) or the built-in one for a state.
     void setOwnPicture(int state, bool own)
     {
-        static constexpr int user[3] = {6, 2, 5};
         static constexpr int builtIn[3] = {7, 3, 4};
-        option3[user[state]] = own;
+        option3[kUser[state]] = own;
         option3[builtIn[state]] = !own;
     }
 
@@ -63,6 +63,9 @@ public:
     int16_t combo6 = -1;
     int16_t combo5 = -1;
     int16_t check5 = 0;
+    // The dialog's Option3 buttons: 0 built-in for all, 1 each state on its own; per state the user's
+    // picture (6, 2, 5) or the built-in one (7, 3, 4).
+    static constexpr int kUser[3] = {6, 2, 5};
     QMap<int, bool> option3{{0, true}, {7, true}, {3, true}, {4, true}};
     QMap<int, QString> panels;
     QStringList writes;
