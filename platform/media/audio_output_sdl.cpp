@@ -41,7 +41,8 @@ public:
             return;
         const char* driver = SDL_GetCurrentAudioDriver();
         m_name = QStringLiteral("sdl:") + QString::fromUtf8(driver ? driver : "");
-        SDL_PauseAudioDevice(m_device, 0);
+        // Paused until the first sound: an idle device costs nothing.
+        m_paused = true;
     }
 
     ~SdlAudioOutput() override
@@ -56,6 +57,15 @@ public:
     bool isAvailable() const override { return m_device != 0; }
     QString name() const override { return m_name; }
 
+    void setPaused(bool paused) override
+    {
+        if (m_device == 0 || paused == m_paused)
+            return;
+        m_paused = paused;
+        SDL_PauseAudioDevice(m_device, paused ? 1 : 0);
+    }
+    bool isPaused() const override { return m_paused; }
+
 private:
     static void callback(void* userdata, Uint8* stream, int bytes)
     {
@@ -67,6 +77,7 @@ private:
     RenderFn m_render;
     bool m_subsystem = false;
     SDL_AudioDeviceID m_device = 0;
+    bool m_paused = true;
     QString m_name;
 };
 

@@ -32,10 +32,15 @@ struct Media::Wait
 Media::Media(AudioBackend backend, QObject* parent) : MediaPlayer(parent), m_soundFont(MidiRenderer::defaultSoundFont())
 {
     // Runs on the audio thread: the end is handed to this object's thread as a queued call.
-    m_mixer = std::make_unique<AudioMixer>([this](const QString& alias, quint64 serial) {
-        QMetaObject::invokeMethod(
-            this, [this, alias, serial] { onVoiceEnded(alias, serial); }, Qt::QueuedConnection);
-    });
+    m_mixer = std::make_unique<AudioMixer>(
+        [this](const QString& alias, quint64 serial) {
+            QMetaObject::invokeMethod(
+                this, [this, alias, serial] { onVoiceEnded(alias, serial); }, Qt::QueuedConnection);
+        },
+        [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { onIdle(); }, Qt::QueuedConnection);
+        });
     if (backend == AudioBackend::Default)
         m_output =
             AudioOutput::createDefault([mixer = m_mixer.get()](float* out, int frames) { mixer->render(out, frames); });
@@ -45,6 +50,9 @@ Media::Media(AudioBackend backend, QObject* parent) : MediaPlayer(parent), m_sou
 
 Media::~Media()
 {
+    // The synthesiser's thread is joined first, while the audio system is still up: it may be
+    // inside FluidSynth's calls until then. Its streams are the mixer's to drop.
+    m_midi.reset();
     // Stops the audio thread before the mixer goes.
     m_output.reset();
     for (Wait* wait : m_waits)
@@ -127,6 +135,8 @@ bool Media::play(const QString& alias, PlayMode mode)
         it->second.used = true;
         margin += kSequenceMarginMs + (midi().isLoaded() ? 0 : kFontLoadMarginMs);
     }
+    // Resumed before the start, so the first buffer after it carries the sound's first samples.
+    m_output->setPaused(false);
     if (m_mixer->start(alias) == 0)
         return false;
     if (mode == PlayMode::NoWait)
@@ -199,6 +209,19 @@ bool Media::isSoundFontLoaded() const
 void Media::setOutputTap(std::function<void(const float*, int)> tap)
 {
     m_mixer->setTap(std::move(tap));
+}
+
+bool Media::isOutputRunning() const
+{
+    return m_output->isAvailable() && !m_output->isPaused();
+}
+
+void Media::onIdle()
+{
+    m_mixer->collect();
+    // A sound started since the report keeps the device running.
+    if (m_mixer->isIdle())
+        m_output->setPaused(true);
 }
 
 void Media::onVoiceEnded(const QString& alias, quint64 serial)

@@ -130,11 +130,16 @@ public:
     bool isSoundFontLoaded() const;
 
     /// Sees every buffer the mixer hands to the device, on the audio thread (benchmarks, tests).
+    /// Nothing is handed over while the device is paused.
     void setOutputTap(std::function<void(const float* interleaved, int frames)> tap);
+    /// True while the device runs: from a play until everything has fallen silent.
+    bool isOutputRunning() const;
 
 private:
     struct Wait;
     void onVoiceEnded(const QString& alias, quint64 serial);
+    /// The mixer has gone silent: the device pauses until the next play.
+    void onIdle();
     void endWaits(const QString& alias);
     bool install(const QString& alias, PcmBuffer pcm);
     bool openSequence(const QString& file, const QString& alias);
@@ -148,8 +153,8 @@ private:
     };
 
     std::unique_ptr<AudioMixer> m_mixer;
-    std::unique_ptr<AudioOutput> m_output; // after the mixer: destroyed first, which stops its thread
-    std::unique_ptr<MidiRenderer> m_midi;  // made by prepare() or the first MIDI open
+    std::unique_ptr<AudioOutput> m_output; // destroyed before the mixer, which stops its thread
+    std::unique_ptr<MidiRenderer> m_midi;  // made by prepare() or the first MIDI open; joined first
     QString m_soundFont;
     std::map<QString, Sequence> m_sequences;
     std::vector<Wait*> m_waits;
