@@ -104,7 +104,10 @@ void SpeechEngine::speak(const QString& text)
 
 void SpeechEngine::setSettings(const VoiceSettings& settings)
 {
-    m_settings = settings.clamped();
+    const VoiceSettings next = settings.clamped();
+    if (next != m_settings)
+        dropCache();
+    m_settings = next;
     if (!m_configPath.isEmpty())
         VoiceConfig::save(m_configPath, m_settings);
 }
