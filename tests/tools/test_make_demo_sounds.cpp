@@ -97,8 +97,9 @@ private Q_SLOTS:
         }
         QVERIFY2(pcm.lengthMs() >= minMs && pcm.lengthMs() <= maxMs, qPrintable(QString::number(pcm.lengthMs())));
         const double level = peak(pcm, 0, pcm.frames());
-        // Loud enough to hear, with headroom for two channels sounding together.
-        QVERIFY2(level > 0.1 && level < 0.9, qPrintable(QString::number(level)));
+        // Under full scale; at the loudness of the voice by EBU R128 (the weighting hears a high
+        // beep at a lower peak than a chime).
+        QVERIFY2(level > 0.05 && level < 0.9, qPrintable(QString::number(level)));
         // No click at the end: the last few milliseconds are nearly silent.
         const double end = peak(pcm, pcm.frames() - Audio::kOutputRate / 200, pcm.frames());
         QVERIFY2(end < 0.02, qPrintable(QString::number(end)));
