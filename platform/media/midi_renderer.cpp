@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <fluidsynth.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -33,6 +34,10 @@ constexpr int kMaxTailFrames = Audio::kOutputRate * 3;
 constexpr float kQuietPeak = 3.0e-4f; // about -70 dB
 // Streams sounding at once beyond this wait for a synthesiser to come free.
 constexpr std::size_t kMaxSynths = 8;
+// Instruments whose samples stay loaded after their file has ended, so the next play of a sound
+// that uses them starts at once instead of reading them from the font again. FluidR3's largest
+// instruments hold a few megabytes each.
+constexpr std::size_t kPinnedPresets = 12;
 
 void silenceFluidSynth()
 {
@@ -71,6 +76,34 @@ struct Synth
     std::unique_ptr<fluid_settings_t, SettingsDelete> settings;
     std::unique_ptr<fluid_synth_t, SynthDelete> synth;
     bool busy = false;
+    struct Preset
+    {
+        int font = 0;
+        int bank = 0;
+        int program = 0;
+        bool operator==(const Preset&) const = default;
+    };
+    std::vector<Preset> pinned; ///< the most recently used last
+
+    /// Keeps the instruments the channels have selected loaded past the reset, up to
+    /// kPinnedPresets of them; the ones used longest ago are let go.
+    void pinSelected()
+    {
+        fluid_synth_t* s = synth.get();
+        for (int channel = 0; channel < fluid_synth_count_midi_channels(s); ++channel) {
+            Preset p;
+            if (fluid_synth_get_program(s, channel, &p.font, &p.bank, &p.program) != FLUID_OK || p.font <= 0)
+                continue;
+            std::erase(pinned, p);
+            pinned.push_back(p);
+            fluid_synth_pin_preset(s, p.font, p.bank, p.program);
+        }
+        while (pinned.size() > kPinnedPresets) {
+            const Preset old = pinned.front();
+            pinned.erase(pinned.begin());
+            fluid_synth_unpin_preset(s, old.font, old.bank, old.program);
+        }
+    }
 
     static std::unique_ptr<Synth> load(const QString& soundFont)
     {
@@ -362,7 +395,11 @@ private:
             fluid_player_stop(stream.player.get());
             stream.player.reset();
         }
+        stream.synth->pinSelected();
         stream.synth->clean();
+        // The samples of instruments no longer selected have been freed: the memory goes back
+        // to the system instead of staying in the allocator's free lists.
+        malloc_trim(0);
         stream.synth->busy = false;
         stream.synth = nullptr;
     }
