@@ -20,10 +20,17 @@ namespace {
 
 using DiskAudio::written;
 
-/// Integrated loudness of the output, in LUFS. R128 gates in blocks of 0.4 s: a shorter sound is
-/// measured as one block with silence after it.
+/// Integrated loudness of the output, in LUFS, from the sound's first sample to its last (the
+/// device's silence around it aside). R128 gates in blocks of 0.4 s: a shorter sound is measured
+/// as one block with silence after it.
 double loudnessOf(std::vector<float> stereo)
 {
+    const auto audible = [](float v) { return std::abs(v) > 1e-4f; };
+    const auto first = std::find_if(stereo.begin(), stereo.end(), audible);
+    const auto last = std::find_if(stereo.rbegin(), stereo.rend(), audible).base();
+    const qsizetype from = (first - stereo.begin()) / 2 * 2;
+    const qsizetype to = first < last ? ((last - stereo.begin()) + 1) / 2 * 2 : from;
+    stereo = std::vector<float>(stereo.begin() + from, stereo.begin() + to);
     stereo.resize(std::max(stereo.size(), std::size_t(Audio::kOutputRate * 4 / 10) * 2), 0.0f);
     return Loudness::integrated(stereo.data(), qsizetype(stereo.size()) / 2, 2, Audio::kOutputRate);
 }

@@ -73,7 +73,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("maxMs");
         QTest::newRow("route-setting beep") << QStringLiteral("route_set.wav") << 100 << 600;
         QTest::newRow("key click") << QStringLiteral("key_click.wav") << 5 << 100;
-        QTest::newRow("stepping chime") << QStringLiteral("step.wav") << 600 << 3000;
+        // Over before the stop's name of an announcement that starts with it.
+        QTest::newRow("stepping chime") << QStringLiteral("step.wav") << 400 << 750;
         QTest::newRow("pre-announcement chime 1") << QStringLiteral("chime1.wav") << 1000 << 4000;
         QTest::newRow("pre-announcement chime 2") << QStringLiteral("chime2.wav") << 1000 << 4000;
         QTest::newRow("pre-announcement chime 3") << QStringLiteral("chime3.wav") << 1000 << 4000;

@@ -203,12 +203,15 @@ Sound keyClick()
 
 Sound steppingChime()
 {
-    // The soft "ピンポン" of the next stop: a falling major third.
+    // The soft "ピンポン" of the next stop: a falling major third, short. An announcement tied to
+    // the display starts its words with this sound, and the stop's name follows "次は、" and its
+    // pause about 0.85 s later: by then the chime has died away.
     Sound s{44100, 1, {}};
-    s.resize(1.8);
-    strike(s, 0.0, note(88), kBell, 1.0);  // E6
-    strike(s, 0.36, note(84), kBell, 1.0); // C6
-    fadeOut(s, 0.5);
+    s.resize(0.7);
+    const std::vector<Partial> shortBell{{1.0, 1.0, 0.22}, {2.0, 0.35, 0.12}, {3.01, 0.12, 0.07}, {4.17, 0.05, 0.04}};
+    strike(s, 0.0, note(88), shortBell, 1.0);  // E6
+    strike(s, 0.22, note(84), shortBell, 1.0); // C6
+    fadeOut(s, 0.25);
     level(s, Loudness::kTargetLufs);
     return s;
 }
