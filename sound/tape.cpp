@@ -197,7 +197,11 @@ void Tape::TapeBack()
 {
     --m_index;
     if (m_index < 1) {
+        // From before the first entry onto it: its neighbours are the ones to have ready.
+        const bool moved = m_index < 0; // it was 0, before the first entry
         m_index = 1;
+        if (moved)
+            prefetchAround();
         return;
     }
     // Stepping back never takes the always-option's chime.

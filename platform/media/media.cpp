@@ -20,6 +20,9 @@ constexpr qint64 kWaitMarginMs = 2000;
 // A MIDI file also rings out after its last event, and may wait for the sound font to load.
 constexpr qint64 kSequenceMarginMs = 3000;
 constexpr qint64 kFontLoadMarginMs = 15000;
+// Silent this long, the device is closed: even paused it wakes every buffer. A sound within this
+// time after the last starts without the open.
+constexpr int kCloseAfterMs = 2000;
 
 } // namespace
 
@@ -41,6 +44,12 @@ Media::Media(AudioBackend backend, QObject* parent) : MediaPlayer(parent), m_sou
             QMetaObject::invokeMethod(
                 this, [this] { onIdle(); }, Qt::QueuedConnection);
         });
+    m_closeTimer.setSingleShot(true);
+    m_closeTimer.setInterval(kCloseAfterMs);
+    connect(&m_closeTimer, &QTimer::timeout, this, [this] {
+        if (m_mixer->isIdle())
+            m_output->closeWhilePaused();
+    });
     if (backend == AudioBackend::Default)
         m_output =
             AudioOutput::createDefault([mixer = m_mixer.get()](float* out, int frames) { mixer->render(out, frames); });
@@ -220,8 +229,10 @@ void Media::onIdle()
 {
     m_mixer->collect();
     // A sound started since the report keeps the device running.
-    if (m_mixer->isIdle())
+    if (m_mixer->isIdle()) {
         m_output->setPaused(true);
+        m_closeTimer.start();
+    }
 }
 
 void Media::onVoiceEnded(const QString& alias, quint64 serial)

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -138,7 +139,8 @@ public:
 private:
     struct Wait;
     void onVoiceEnded(const QString& alias, quint64 serial);
-    /// The mixer has gone silent: the device pauses until the next play.
+    /// The mixer has gone silent: the device pauses until the next play, and is closed if the
+    /// silence lasts.
     void onIdle();
     void endWaits(const QString& alias);
     bool install(const QString& alias, PcmBuffer pcm);
@@ -158,4 +160,5 @@ private:
     QString m_soundFont;
     std::map<QString, Sequence> m_sequences;
     std::vector<Wait*> m_waits;
+    QTimer m_closeTimer; ///< lets the paused device go after a while of silence
 };

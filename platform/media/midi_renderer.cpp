@@ -282,7 +282,11 @@ private:
             for (const auto& stream : streams)
                 progress = serve(*stream) || progress;
             std::erase_if(streams, [](const std::shared_ptr<MidiStream>& s) { return s->isFinished(); });
-            if (!progress) {
+            if (streams.empty()) {
+                // Nothing to render: asleep until a file comes, so an idle synthesiser costs nothing.
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_quit || !m_incoming.empty(); });
+            } else if (!progress) {
                 // Nothing had room: the readers take a buffer every 10 ms.
                 std::unique_lock lock(m_mutex);
                 m_wake.wait_for(lock, std::chrono::milliseconds(3), [this] { return m_quit || !m_incoming.empty(); });

@@ -84,8 +84,8 @@ public:
     /// little before the first and after the last sample above kTrimLevel, so no soft onset or
     /// ending is lost. Silence alone gives an empty buffer.
     static PcmBuffer trimmed(const PcmBuffer& pcm);
-    static constexpr float kTrimLevel = 0.01f; ///< -40 dBFS
-    static constexpr int kLeadMs = 10;
+    static constexpr float kTrimLevel = 0.02f; ///< -34 dBFS, where the voice is heard
+    static constexpr int kLeadMs = 15;         ///< of the soft onset below it
     static constexpr int kTailMs = 60;
     /// Silence before a sentence that follows a sentence's end: with the lead and the tail, a
     /// pause of about 0.52 s (heard from the end of the voice to its return), longer than Open
