@@ -63,7 +63,7 @@ void Limiter::process(float* interleaved, int frames)
             m_gain = 1.0f;
 
         // The delay line: this frame goes in, the one kLookaheadFrames ago comes out.
-        float* delayed = m_delay + box * 2;
+        float* delayed = m_delay + qsizetype(box) * 2;
         const bool outLoud = std::abs(delayed[0]) > kSilence || std::abs(delayed[1]) > kSilence;
         const bool inLoud = peak > kSilence;
         m_pendingLoud += (inLoud ? 1 : 0) - (outLoud ? 1 : 0);

@@ -159,8 +159,8 @@ public:
         const int n = int(std::min<quint64>(quint64(frames), written - read));
         for (int i = 0; i < n; ++i) {
             const std::size_t at = std::size_t((read + quint64(i)) % kRingFrames) * 2;
-            out[2 * i] = m_ring[at];
-            out[2 * i + 1] = m_ring[at + 1];
+            out[qsizetype(i) * 2] = m_ring[at];
+            out[qsizetype(i) * 2 + 1] = m_ring[at + 1];
         }
         m_read.store(read + quint64(n), std::memory_order_release);
         return n;
@@ -187,8 +187,8 @@ public:
         const quint64 written = m_written.load(std::memory_order_relaxed);
         for (int i = 0; i < frames; ++i) {
             const std::size_t at = std::size_t((written + quint64(i)) % kRingFrames) * 2;
-            m_ring[at] = in[2 * i];
-            m_ring[at + 1] = in[2 * i + 1];
+            m_ring[at] = in[qsizetype(i) * 2];
+            m_ring[at + 1] = in[qsizetype(i) * 2 + 1];
         }
         m_written.store(written + quint64(frames), std::memory_order_release);
     }

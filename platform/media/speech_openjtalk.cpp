@@ -550,7 +550,7 @@ QString OpenJTalkEngine::nextWavPath()
 
 PcmBuffer OpenJTalkEngine::forPlayback(const PcmBuffer& decoded, int volume)
 {
-    const PcmBuffer voice = trimmed(decoded);
+    PcmBuffer voice = trimmed(decoded);
     if (voice.isEmpty())
         return voice;
     const double volumeDb = volume <= 0 ? -80.0 : 20.0 * std::log10(std::min(volume, 100) / 100.0);
