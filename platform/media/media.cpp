@@ -113,6 +113,15 @@ void Media::prepare(MediaType type)
         midi();
 }
 
+void Media::prepareFile(const QString& file)
+{
+    if (!isAvailable() || !MidiRenderer::isSoundFont2(m_soundFont))
+        return;
+    QByteArray smf;
+    if (SafeFile::readRegularFile(file, MidiFile::kMaxFileBytes, smf))
+        midi().preload(smf);
+}
+
 bool Media::openPcm(const PcmBuffer& pcm, const QString& alias)
 {
     close(alias);

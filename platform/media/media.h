@@ -73,6 +73,10 @@ public:
     /// Gets ready for files of this type ahead of their first open (the MIDI synthesiser loads its
     /// sound font in the background); returns at once.
     virtual void prepare(MediaType type) { Q_UNUSED(type) }
+    /// Gets ready for this MIDI file, one the options name, after prepare(): the instruments it
+    /// starts with are loaded and kept, so its first notes need no reading from the sound font.
+    /// Returns at once; a file that cannot be read is ignored.
+    virtual void prepareFile(const QString& file) { Q_UNUSED(file) }
 
 Q_SIGNALS:
     /// The alias played to its end (not emitted for stop or close).
@@ -118,6 +122,7 @@ public:
     bool isPlaying(const QString& alias) const override;
     bool isWaiting() const override;
     void prepare(MediaType type) override;
+    void prepareFile(const QString& file) override;
 
     /// Length of the sound open under the alias, in milliseconds; 0 when none is open.
     qint64 lengthMs(const QString& alias) const;

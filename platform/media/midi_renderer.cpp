@@ -147,7 +147,8 @@ struct Synth
 class MidiStream final : public AudioStream
 {
 public:
-    MidiStream(QByteArray smf, qint64 lengthMs) : m_smf(std::move(smf)), m_lengthMs(lengthMs)
+    MidiStream(QByteArray smf, qint64 lengthMs, bool preloadOnly = false)
+        : preloadOnly(preloadOnly), m_smf(std::move(smf)), m_lengthMs(lengthMs)
     {
         m_ring.resize(std::size_t(kRingFrames) * 2);
     }
@@ -196,6 +197,8 @@ public:
 
     const QByteArray& smf() const { return m_smf; }
 
+    /// Not to be heard: one block selects the file's first instruments, which then stay loaded.
+    const bool preloadOnly;
     // Renderer state, touched by the renderer's thread only.
     Synth* synth = nullptr;
     std::unique_ptr<fluid_player_t, PlayerDelete> player;
@@ -314,6 +317,12 @@ private:
         }
         if (!stream.synth && !begin(stream))
             return false;
+        if (stream.preloadOnly) {
+            renderBlock(stream);
+            release(stream);
+            stream.finish();
+            return true;
+        }
         int blocks = 0;
         while (blocks < kBlocksPerTurn && !stream.isFinished() && stream.space() >= kBlockFrames) {
             renderBlock(stream);
@@ -448,6 +457,15 @@ std::shared_ptr<AudioStream> MidiRenderer::stream(const QByteArray& smf)
     auto stream = std::make_shared<MidiStream>(smf, std::min<qint64>(info.lengthMs, qint64(Audio::kMaxSeconds) * 1000));
     m_worker->add(stream);
     return stream;
+}
+
+void MidiRenderer::preload(const QByteArray& smf)
+{
+    if (!m_worker)
+        return;
+    const MidiFile::Info info = MidiFile::inspect(smf);
+    if (info.valid && info.hasNotes)
+        m_worker->add(std::make_shared<MidiStream>(smf, 0, true));
 }
 
 PcmBuffer MidiRenderer::renderFile(const QString& path)

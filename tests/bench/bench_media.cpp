@@ -220,7 +220,8 @@ void BM_PlaySndMidiToFirstSample(benchmark::State& state)
         state.SkipWithError("no audio device or no demo melody");
         return;
     }
-    w.media->prepare(MediaType::Sequencer);
+    // As the program does at its start with the sounds its options name.
+    mdlSndAPI::PrepareSounds(*w.media, {demoMelody()});
     if (!spinUntil([&] { return w.media->isSoundFontLoaded(); }, 20000)) {
         state.SkipWithError("the sound font did not load");
         return;
