@@ -127,20 +127,32 @@ struct Synth
     }
 
     /// Silences the synthesiser for the next file: voices cut at once, controllers and programs
-    /// back to their defaults, and the reverb and chorus (which resets leave ringing) run until
-    /// they are quiet.
-    void clean()
+    /// back to their defaults. The reverb and chorus keep ringing after that until drain() has
+    /// run them down to about -70 dB, where what is left under the next file is inaudible.
+    void reset()
     {
         fluid_synth_all_sounds_off(synth.get(), -1);
         fluid_synth_system_reset(synth.get());
-        float block[kBlockFrames * 2];
-        for (int frames = 0; frames < Audio::kOutputRate * 5; frames += kBlockFrames) {
-            if (fluid_synth_write_float(synth.get(), kBlockFrames, block, 0, 2, block, 1, 2) != FLUID_OK)
-                return;
-            if (peakOf(block, kBlockFrames * 2) < 1.0e-5f)
-                return;
-        }
+        ringing = true;
     }
+
+    /// Renders up to `blocks` blocks into nothing while the effects still ring; true when quiet.
+    bool drain(int blocks)
+    {
+        float block[kBlockFrames * 2];
+        for (int i = 0; i < blocks && ringing; ++i) {
+            drained += kBlockFrames;
+            if (fluid_synth_write_float(synth.get(), kBlockFrames, block, 0, 2, block, 1, 2) != FLUID_OK ||
+                peakOf(block, kBlockFrames * 2) < kQuietPeak || drained >= Audio::kOutputRate * 5) {
+                ringing = false;
+                drained = 0;
+            }
+        }
+        return !ringing;
+    }
+
+    bool ringing = false; ///< reset, its effects not yet run quiet
+    int drained = 0;
 };
 
 /// One file's samples between the renderer's thread (the only writer) and one reader.
@@ -285,6 +297,10 @@ private:
             for (const auto& stream : streams)
                 progress = serve(*stream) || progress;
             std::erase_if(streams, [](const std::shared_ptr<MidiStream>& s) { return s->isFinished(); });
+            // The tidying after a file, in small steps between the turns of the playing ones, so a
+            // file that comes next never waits for it.
+            if (tidy())
+                continue;
             if (streams.empty()) {
                 // Nothing to render: asleep until a file comes, so an idle synthesiser costs nothing.
                 std::unique_lock lock(m_mutex);
@@ -350,11 +366,40 @@ private:
         return true;
     }
 
+    /// Runs a few blocks of a ringing synthesiser quiet, or gives freed memory back; true when
+    /// there was something to do (and may be more).
+    bool tidy()
+    {
+        constexpr int kDrainBlocks = 8;
+        for (const auto& s : m_synths) {
+            if (!s->busy && s->ringing) {
+                s->drain(kDrainBlocks);
+                return true;
+            }
+        }
+        if (m_trimPending) {
+            // The samples of instruments no longer selected have been freed: the memory goes
+            // back to the system instead of staying in the allocator's free lists.
+            malloc_trim(0);
+            m_trimPending = false;
+            return true;
+        }
+        return false;
+    }
+
     Synth* freeSynth()
     {
+        // A quiet one first; a ringing one is run quiet now, which is still quicker than a new one.
         for (const auto& s : m_synths) {
-            if (!s->busy)
+            if (!s->busy && !s->ringing)
                 return s.get();
+        }
+        for (const auto& s : m_synths) {
+            if (!s->busy) {
+                while (!s->drain(64)) {
+                }
+                return s.get();
+            }
         }
         if (m_synths.size() >= kMaxSynths)
             return nullptr;
@@ -409,10 +454,8 @@ private:
             stream.player.reset();
         }
         stream.synth->pinSelected();
-        stream.synth->clean();
-        // The samples of instruments no longer selected have been freed: the memory goes back
-        // to the system instead of staying in the allocator's free lists.
-        malloc_trim(0);
+        stream.synth->reset();
+        m_trimPending = true;
         stream.synth->busy = false;
         stream.synth = nullptr;
     }
@@ -425,6 +468,7 @@ private:
     std::vector<std::shared_ptr<MidiStream>> m_incoming;
     std::vector<std::unique_ptr<Synth>> m_synths; // the renderer's thread only, once loaded
     bool m_quit = false;
+    bool m_trimPending = false; // the renderer's thread only
     std::thread m_thread;
 };
 
