@@ -249,6 +249,7 @@ void BM_PlaySndMidiToFirstSample(benchmark::State& state)
         spinUntil([&] { return !w.media->isOutputRunning(); }, 5000);
         times.push_back(std::chrono::duration<double>(heard - start).count() * 1000.0);
     }
+    // Each press's time, to see whether a slow one is the first or any.
     if (qEnvironmentVariableIsSet("KARIO_BENCH_TIMES")) {
         for (const double t : times)
             std::fprintf(stderr, "%.1f ", t);
