@@ -50,10 +50,12 @@ function(kario_program name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
 
-# kario_test(NAME SOURCES ... LIBS ... [REALTIME]): one Qt Test executable per unit, run by CTest
-# offscreen. REALTIME: the test times real audio, so the sanitizer build records fast stacks only.
+# kario_test(NAME SOURCES ... LIBS ... [REALTIME] [THREADS]): one Qt Test executable per unit, run
+# by CTest offscreen. REALTIME: the test times real audio, so the sanitizer build records fast
+# stacks only. THREADS: the unit runs threads of the program's own (audio, MIDI, speech); it gets
+# the CTest label "threads", which the ThreadSanitizer build runs.
 function(kario_test name)
-    cmake_parse_arguments(ARG "REALTIME" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "REALTIME;THREADS" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -67,6 +69,9 @@ function(kario_test name)
     else()
         set(lsan ${KARIO_LSAN_OPTIONS})
     endif()
-    set(env QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ${lsan} ${ARG_ENV})
+    set(env QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ${lsan} ${KARIO_TSAN_ENV} ${ARG_ENV})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+    if(ARG_THREADS)
+        set_tests_properties(${name} PROPERTIES LABELS threads)
+    endif()
 endfunction()

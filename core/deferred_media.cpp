@@ -17,6 +17,8 @@ void DeferredMedia::realize() const
     connect(m_player.get(), &MediaPlayer::waitEnded, self, &MediaPlayer::waitEnded);
     for (const MediaType type : std::exchange(self->m_prepared, {}))
         m_player->prepare(type);
+    for (const QString& file : std::exchange(self->m_preparedFiles, {}))
+        m_player->prepareFile(file);
 }
 
 MediaPlayer& DeferredMedia::player() const
@@ -72,6 +74,14 @@ bool DeferredMedia::isPlaying(const QString& alias) const
 bool DeferredMedia::isWaiting() const
 {
     return m_player && m_player->isWaiting();
+}
+
+void DeferredMedia::prepareFile(const QString& file)
+{
+    if (m_player)
+        m_player->prepareFile(file);
+    else if (!m_preparedFiles.contains(file))
+        m_preparedFiles.append(file);
 }
 
 void DeferredMedia::prepare(MediaType type)

@@ -7,6 +7,7 @@
 #include "platform/media/media.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -41,6 +42,7 @@ public:
     /// Passed on at once when the player exists, otherwise as soon as it is made: a sound font
     /// loaded in the background should not wait for the first paint either.
     void prepare(MediaType type) override;
+    void prepareFile(const QString& file) override;
 
 private:
     MediaPlayer& player() const;
@@ -50,4 +52,5 @@ private:
     mutable std::unique_ptr<MediaPlayer> m_player;
     // Asked for before the player existed, in order.
     QList<MediaType> m_prepared;
+    QStringList m_preparedFiles;
 };

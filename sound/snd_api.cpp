@@ -80,11 +80,15 @@ void PlaySnd(MediaPlayer& media, const QString& file, const QString& channel, in
 
 void PrepareSounds(MediaPlayer& media, const QStringList& files)
 {
+    bool prepared = false;
     for (const QString& file : files) {
-        if (!file.isEmpty() && ending(file) == u"MID") {
+        if (file.isEmpty() || ending(file) != u"MID")
+            continue;
+        if (!prepared)
             media.prepare(MediaType::Sequencer);
-            return;
-        }
+        prepared = true;
+        if (const QString path = existingFile(file); !path.isEmpty())
+            media.prepareFile(path);
     }
 }
 

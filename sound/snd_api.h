@@ -27,7 +27,8 @@ void CloseAllSnd(MediaPlayer& media);
 
 /// Gets the media layer ready for the sound files the options name: when one of them is a MIDI
 /// file (by the same ending PlaySnd goes by), the synthesiser loads its sound font now, in the
-/// background, so that the first MIDI sound starts at once. Returns at once.
+/// background, and the instruments each of them starts with are loaded, so that the first MIDI
+/// sound starts at once. Returns at once.
 void PrepareSounds(MediaPlayer& media, const QStringList& files);
 
 } // namespace mdlSndAPI

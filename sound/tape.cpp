@@ -88,6 +88,7 @@ void Tape::LoadTapeData(const QString& folder, const QString& route)
 {
     if (speechSwitchedOff())
         return;
+    const QStringList before = spokenTexts();
     // How the announcement folder's place names are said; read at every route setting.
     m_readings = Readings::load(DataPath::resolve(folder, QStringLiteral("yomi.csv")));
     // A FIFO or a device in its place is refused without being read: it would block for good.
@@ -105,11 +106,36 @@ void Tape::LoadTapeData(const QString& folder, const QString& route)
     }
     m_table = result.entries;
     m_index = 0;
+    // An announcement file changed on disk (or its readings) leaves nothing of the old one ready.
+    if (m_voice && spokenTexts() != before)
+        m_voice->dropCache();
     if (m_available) {
         for (TapeControl c : {TapeControl::grpQ_Tape, TapeControl::cmdTapeNext, TapeControl::cmdTapeBack,
                               TapeControl::cmdTapeStop, TapeControl::cmdTapeSet})
             m_host.setTapeControlEnabled(c, true);
     }
+    prefetchAround();
+}
+
+QStringList Tape::spokenTexts() const
+{
+    QStringList texts;
+    for (int32_t i = 1; i <= GetTapeCount(); ++i)
+        texts.append(spokenText(i));
+    return texts;
+}
+
+void Tape::prefetchAround()
+{
+    if (!m_voice)
+        return;
+    // "送り" is the likelier press, so the next announcement comes first.
+    QStringList texts;
+    for (const int32_t index : {m_index + 1, m_index - 1}) {
+        if (index >= 1 && index <= GetTapeCount())
+            texts.append(spokenText(index));
+    }
+    m_voice->prefetch(texts);
 }
 
 void Tape::loadFailed()
@@ -118,6 +144,8 @@ void Tape::loadFailed()
     // and it must not speak another route's words or step this route's display by their links.
     m_table.clear();
     m_index = 0;
+    if (m_voice)
+        m_voice->prefetch({});
     m_host.setTapeControlEnabled(TapeControl::grpQ_Tape, false);
 }
 
@@ -162,13 +190,18 @@ void Tape::TapeNext()
     if (hasChime)
         playChime(chime, QStringLiteral("S3"));
     SpeakTape(m_index);
+    prefetchAround();
 }
 
 void Tape::TapeBack()
 {
     --m_index;
     if (m_index < 1) {
+        // From before the first entry onto it: its neighbours are the ones to have ready.
+        const bool moved = m_index < 0; // it was 0, before the first entry
         m_index = 1;
+        if (moved)
+            prefetchAround();
         return;
     }
     // Stepping back never takes the always-option's chime.
@@ -176,6 +209,7 @@ void Tape::TapeBack()
     if (flaggedChime(GetTapeSndFlag(m_index), chime))
         playChime(chime, QStringLiteral("S2"));
     SpeakTape(m_index);
+    prefetchAround();
 }
 
 void Tape::cmdTapeNext_Click()

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -135,6 +136,9 @@ private:
     void playChime(const QString& chime, const QString& channel);
     /// The words of entry `index` (1 … TapeCount) as the engine is to say them.
     QString spokenText(int32_t index) const;
+    QStringList spokenTexts() const;
+    /// Has the engine make the announcements before and after the position ready.
+    void prefetchAround();
     /// txtSelectSound(4 … 6) for selectors 1 … 3; false for any other selector.
     bool flaggedChime(int16_t selector, QString& chime) const;
 

@@ -1,61 +1,154 @@
 // SPDX-License-Identifier: MIT
-// Summing of the voices into the output buffer, and the limiter after it.
+// Summing of the voices into the output buffer, the fades of cut voices, and the limiter after it.
 #include "platform/media/audio_mixer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
 
 // Frames read from a stream at a time, into a buffer on the stack.
 constexpr int kStreamChunk = 512;
-// The limiter lets the mix come back up by this factor a buffer (10 ms): about 6 dB a second.
-constexpr float kReleasePerBuffer = 1.007f;
+// Quieter than this counts as silence for the idle device (about -120 dBFS).
+constexpr float kSilence = 1.0e-6f;
+
+/// The gain of a fade at its frame `done`: a raised cosine from 1 to 0, so neither its start nor
+/// its end makes a corner in the sound.
+float fadeGain(int done)
+{
+    const float x = float(done + 1) / float(AudioMixer::kFadeFrames + 1);
+    return 0.5f * (1.0f + std::cos(3.14159265f * x));
+}
 
 } // namespace
 
-AudioMixer::AudioMixer(EndedFn onEnded) : m_onEnded(std::move(onEnded)) {}
-
-void AudioMixer::release(Voice& voice, std::shared_ptr<const PcmBuffer>& oldPcm,
-                         std::shared_ptr<AudioStream>& oldStream)
+Limiter::Limiter(float level)
+    : m_level(level), m_releaseCoef(float(1.0 - std::exp(-1.0 / (kReleaseSeconds * Audio::kOutputRate))))
 {
-    oldPcm = std::move(voice.pcm);
-    oldStream = std::move(voice.stream);
-    voice.pcm.reset();
-    voice.stream.reset();
-    if (oldStream)
-        oldStream->cancel();
+    std::fill(std::begin(m_need), std::end(m_need), 1.0f);
+    std::fill(std::begin(m_minima), std::end(m_minima), 1.0f);
 }
 
-void AudioMixer::setSource(const QString& alias, std::shared_ptr<const PcmBuffer> pcm)
+void Limiter::process(float* interleaved, int frames)
 {
-    std::shared_ptr<const PcmBuffer> oldPcm;
-    std::shared_ptr<AudioStream> oldStream;
+    constexpr int kWindow = kLookaheadFrames + 1;
+    for (int f = 0; f < frames; ++f) {
+        float* frame = interleaved + qsizetype(f) * 2;
+        const float peak = std::max(std::abs(frame[0]), std::abs(frame[1]));
+        const float need = peak > m_level ? m_level / peak : 1.0f;
+
+        // The sliding minimum of the need over this frame and the kLookaheadFrames before it: a
+        // queue of frame numbers whose needs rise from its head on.
+        m_need[int(m_frame % kWindow)] = need;
+        while (m_queueSize > 0 && m_need[int(m_queue[(m_queueHead + m_queueSize - 1) % kWindow] % kWindow)] >= need)
+            --m_queueSize;
+        m_queue[(m_queueHead + m_queueSize) % kWindow] = m_frame;
+        ++m_queueSize;
+        if (m_queue[m_queueHead] <= m_frame - kWindow) {
+            m_queueHead = (m_queueHead + 1) % kWindow;
+            --m_queueSize;
+        }
+        const float minimum = m_need[int(m_queue[m_queueHead] % kWindow)];
+
+        // Averaged over the look-ahead, every minimum in the box covers the frame that leaves
+        // now, so the average never exceeds what that frame needs, and it falls linearly.
+        const int box = int(m_frame % kLookaheadFrames);
+        m_minimaSum += double(minimum) - double(m_minima[box]);
+        m_minima[box] = minimum;
+        const float attack = float(m_minimaSum / kLookaheadFrames);
+        m_gain = attack < m_gain ? attack : m_gain + (std::min(1.0f, attack) - m_gain) * m_releaseCoef;
+        if (m_gain > 0.99999f && attack >= 1.0f)
+            m_gain = 1.0f;
+
+        // The delay line: this frame goes in, the one kLookaheadFrames ago comes out.
+        float* delayed = m_delay + qsizetype(box) * 2;
+        const bool outLoud = std::abs(delayed[0]) > kSilence || std::abs(delayed[1]) > kSilence;
+        const bool inLoud = peak > kSilence;
+        m_pendingLoud += (inLoud ? 1 : 0) - (outLoud ? 1 : 0);
+        const float left = delayed[0];
+        const float right = delayed[1];
+        delayed[0] = frame[0];
+        delayed[1] = frame[1];
+        // The clamp only guards against rounding: the gain has come down in time.
+        frame[0] = std::clamp(left * m_gain, -m_level, m_level);
+        frame[1] = std::clamp(right * m_gain, -m_level, m_level);
+        ++m_frame;
+    }
+}
+
+AudioMixer::AudioMixer(EndedFn onEnded, IdleFn onIdle) : m_onEnded(std::move(onEnded)), m_onIdle(std::move(onIdle)) {}
+
+void AudioMixer::fadeOut(const Voice& voice)
+{
+    if (!voice.playing)
+        return;
+    m_fades.push_back(Fade{voice.pcm, voice.stream, voice.position, 0});
+    m_idle = false;
+}
+
+void AudioMixer::release(Voice& voice, std::vector<Fade>& freed)
+{
+    fadeOut(voice);
+    if (voice.stream && !voice.playing)
+        voice.stream->cancel();
+    freed.push_back(Fade{std::move(voice.pcm), std::move(voice.stream), 0, 0});
+    voice.pcm.reset();
+    voice.stream.reset();
+}
+
+std::vector<AudioMixer::Fade> AudioMixer::takeFinishedFades()
+{
+    std::vector<Fade> finished;
+    const auto over = [](const Fade& fade) { return fade.done >= kFadeFrames; };
+    for (Fade& fade : m_fades) {
+        if (over(fade))
+            finished.push_back(std::move(fade));
+    }
+    std::erase_if(m_fades, [](const Fade& fade) { return fade.done >= kFadeFrames || (!fade.pcm && !fade.stream); });
+    return finished;
+}
+
+void AudioMixer::collect()
+{
+    std::vector<Fade> freed;
     {
         const std::lock_guard lock(m_mutex);
-        Voice& voice = m_voices[alias];
-        release(voice, oldPcm, oldStream);
-        voice.pcm = std::move(pcm);
-        voice.position = 0;
-        voice.playing = false;
-        voice.serial = 0;
+        freed = takeFinishedFades();
     }
     // The old samples are freed here, outside the lock and off the audio thread.
 }
 
-void AudioMixer::setStream(const QString& alias, std::shared_ptr<AudioStream> stream)
+void AudioMixer::setSource(const QString& alias, std::shared_ptr<const PcmBuffer> pcm)
 {
-    std::shared_ptr<const PcmBuffer> oldPcm;
-    std::shared_ptr<AudioStream> oldStream;
+    std::vector<Fade> freed;
     {
         const std::lock_guard lock(m_mutex);
         Voice& voice = m_voices[alias];
-        release(voice, oldPcm, oldStream);
+        release(voice, freed);
+        voice.pcm = std::move(pcm);
+        voice.position = 0;
+        voice.playing = false;
+        voice.serial = 0;
+        std::vector<Fade> finished = takeFinishedFades();
+        std::move(finished.begin(), finished.end(), std::back_inserter(freed));
+    }
+}
+
+void AudioMixer::setStream(const QString& alias, std::shared_ptr<AudioStream> stream)
+{
+    std::vector<Fade> freed;
+    {
+        const std::lock_guard lock(m_mutex);
+        Voice& voice = m_voices[alias];
+        release(voice, freed);
         voice.stream = std::move(stream);
         voice.position = 0;
         voice.playing = false;
         voice.serial = 0;
+        std::vector<Fade> finished = takeFinishedFades();
+        std::move(finished.begin(), finished.end(), std::back_inserter(freed));
     }
 }
 
@@ -66,9 +159,12 @@ quint64 AudioMixer::start(const QString& alias)
     if (it == m_voices.end() || (!it->second.pcm && !it->second.stream))
         return 0;
     Voice& voice = it->second;
+    // A start over a sounding run is a cut of that run.
+    fadeOut(voice);
     voice.position = 0;
     voice.playing = true;
     voice.serial = m_nextSerial++;
+    m_idle = false;
     return voice.serial;
 }
 
@@ -77,23 +173,22 @@ void AudioMixer::stop(const QString& alias)
     const std::lock_guard lock(m_mutex);
     const auto it = m_voices.find(alias);
     if (it != m_voices.end() && it->second.playing) {
+        // A stream is cancelled by its fade, when it has played its last frames.
+        fadeOut(it->second);
         it->second.playing = false;
         it->second.serial = 0;
-        if (it->second.stream)
-            it->second.stream->cancel();
     }
 }
 
 void AudioMixer::remove(const QString& alias)
 {
-    std::shared_ptr<const PcmBuffer> oldPcm;
-    std::shared_ptr<AudioStream> oldStream;
+    std::vector<Fade> freed;
     {
         const std::lock_guard lock(m_mutex);
         const auto it = m_voices.find(alias);
         if (it == m_voices.end())
             return;
-        release(it->second, oldPcm, oldStream);
+        release(it->second, freed);
         m_voices.erase(it);
     }
 }
@@ -101,13 +196,14 @@ void AudioMixer::remove(const QString& alias)
 void AudioMixer::removeAll()
 {
     std::map<QString, Voice> old;
+    std::vector<Fade> freed;
     {
         const std::lock_guard lock(m_mutex);
+        for (auto& [alias, voice] : m_voices)
+            release(voice, freed);
         old.swap(m_voices);
-    }
-    for (auto& [alias, voice] : old) {
-        if (voice.stream)
-            voice.stream->cancel();
+        std::vector<Fade> finished = takeFinishedFades();
+        std::move(finished.begin(), finished.end(), std::back_inserter(freed));
     }
 }
 
@@ -148,13 +244,19 @@ void AudioMixer::setTap(TapFn tap)
     m_tap = std::move(tap);
 }
 
-bool AudioMixer::mixStream(Voice& voice, float* out, int frames)
+bool AudioMixer::isIdle() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_idle;
+}
+
+bool AudioMixer::mixStream(AudioStream& stream, float* out, int frames)
 {
     float chunk[kStreamChunk * Audio::kOutputChannels];
     int done = 0;
     while (done < frames) {
         const int want = std::min(kStreamChunk, frames - done);
-        const int got = voice.stream->read(chunk, want);
+        const int got = stream.read(chunk, want);
         float* dst = out + qsizetype(done) * Audio::kOutputChannels;
         for (int i = 0; i < got * Audio::kOutputChannels; ++i)
             dst[i] += chunk[i];
@@ -162,30 +264,36 @@ bool AudioMixer::mixStream(Voice& voice, float* out, int frames)
         if (got < want)
             break; // behind (a gap, rare) or at the end
     }
-    return voice.stream->atEnd();
+    return stream.atEnd();
 }
 
-void AudioMixer::limit(float* out, int frames)
+void AudioMixer::mixFades(float* out, int frames)
 {
-    const qsizetype n = qsizetype(frames) * Audio::kOutputChannels;
-    float peak = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        peak = std::max(peak, std::abs(out[i]));
-    const float allowed = peak > kLimitLevel ? kLimitLevel / peak : 1.0f;
-    // Down at once to what this buffer allows; back up slowly, ramped over the buffer and never
-    // above what it allows. So no sample leaves above the level.
-    const float from = std::min(m_gain, allowed);
-    const float to = allowed < m_gain ? allowed : std::min({1.0f, allowed, m_gain * kReleasePerBuffer});
-    m_gain = to;
-    if (from >= 1.0f && to >= 1.0f)
-        return;
-    const float step = (to - from) / float(std::max(frames, 1));
-    for (int f = 0; f < frames; ++f) {
-        const float g = from + step * float(f);
-        for (int c = 0; c < Audio::kOutputChannels; ++c) {
-            float& v = out[qsizetype(f) * Audio::kOutputChannels + c];
-            v = std::clamp(v * g, -kLimitLevel, kLimitLevel);
+    float chunk[kStreamChunk * Audio::kOutputChannels];
+    for (Fade& fade : m_fades) {
+        const int n = std::min(frames, kFadeFrames - fade.done);
+        if (n <= 0)
+            continue;
+        int got = 0;
+        if (fade.stream) {
+            // A fade is shorter than a chunk; what the producer has not made yet stays silent.
+            got = fade.stream->read(chunk, std::min(n, kStreamChunk));
+        } else if (fade.pcm) {
+            got = int(std::min<qsizetype>(n, fade.pcm->frames() - fade.position));
+            const int16_t* src = fade.pcm->samples.data() + fade.position * Audio::kOutputChannels;
+            for (int i = 0; i < got * Audio::kOutputChannels; ++i)
+                chunk[i] = float(src[i]) * (1.0f / 32768.0f);
+            fade.position += got;
         }
+        for (int f = 0; f < got; ++f) {
+            const float g = fadeGain(fade.done + f);
+            for (int c = 0; c < Audio::kOutputChannels; ++c)
+                out[qsizetype(f) * Audio::kOutputChannels + c] += chunk[f * Audio::kOutputChannels + c] * g;
+        }
+        // A sound that ends inside its fade has nothing more to give.
+        fade.done = got < n ? kFadeFrames : fade.done + n;
+        if (fade.done >= kFadeFrames && fade.stream)
+            fade.stream->cancel();
     }
 }
 
@@ -194,14 +302,17 @@ void AudioMixer::render(float* out, int frames)
     std::fill(out, out + qsizetype(frames) * Audio::kOutputChannels, 0.0f);
     std::vector<std::pair<QString, quint64>> ended;
     TapFn tap;
+    bool becameIdle = false;
     {
         const std::lock_guard lock(m_mutex);
+        bool sounding = false;
         for (auto& [alias, voice] : m_voices) {
             if (!voice.playing)
                 continue;
+            sounding = true;
             bool atEnd = false;
             if (voice.stream) {
-                atEnd = mixStream(voice, out, frames);
+                atEnd = mixStream(*voice.stream, out, frames);
             } else if (voice.pcm) {
                 const qsizetype remaining = voice.pcm->frames() - voice.position;
                 const qsizetype n = std::min<qsizetype>(frames, remaining);
@@ -216,12 +327,22 @@ void AudioMixer::render(float* out, int frames)
                 ended.emplace_back(alias, voice.serial);
             }
         }
-        limit(out, frames);
+        const bool fading =
+            std::any_of(m_fades.begin(), m_fades.end(), [](const Fade& fade) { return fade.done < kFadeFrames; });
+        if (fading)
+            mixFades(out, frames);
+        m_limiter.process(out, frames);
         if (m_tap)
             m_tap(out, frames);
+        const bool idle = !sounding && !fading && m_limiter.isIdle() && ended.empty();
+        becameIdle = idle && !m_wasIdle;
+        m_wasIdle = idle;
+        m_idle = idle;
     }
     if (m_onEnded) {
         for (const auto& [alias, serial] : ended)
             m_onEnded(alias, serial);
     }
+    if (becameIdle && m_onIdle)
+        m_onIdle();
 }

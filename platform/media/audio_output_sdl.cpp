@@ -28,6 +28,48 @@ public:
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return;
         m_subsystem = true;
+        if (!openDevice())
+            return;
+        const char* driver = SDL_GetCurrentAudioDriver();
+        m_name = QStringLiteral("sdl:") + QString::fromUtf8(driver ? driver : "");
+        m_available = true;
+    }
+
+    ~SdlAudioOutput() override
+    {
+        // Closing waits for a running callback, so nothing renders after this.
+        if (m_device != 0)
+            SDL_CloseAudioDevice(m_device);
+        if (m_subsystem)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    bool isAvailable() const override { return m_available; }
+    QString name() const override { return m_name; }
+
+    void setPaused(bool paused) override
+    {
+        if (!m_available || paused == m_paused)
+            return;
+        if (!paused && m_device == 0 && !openDevice())
+            return; // the device has gone: silent, as where none could be opened
+        m_paused = paused;
+        SDL_PauseAudioDevice(m_device, paused ? 1 : 0);
+    }
+    bool isPaused() const override { return m_paused; }
+
+    void closeWhilePaused() override
+    {
+        if (m_device == 0 || !m_paused)
+            return;
+        SDL_CloseAudioDevice(m_device);
+        m_device = 0;
+    }
+
+private:
+    /// Opens the device paused.
+    bool openDevice()
+    {
         SDL_AudioSpec wanted{};
         wanted.freq = Audio::kOutputRate;
         wanted.format = AUDIO_F32SYS;
@@ -40,26 +82,10 @@ public:
         SDL_AudioSpec obtained{};
         // No format changes allowed: SDL converts to what the device wants.
         m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-        if (m_device == 0)
-            return;
-        const char* driver = SDL_GetCurrentAudioDriver();
-        m_name = QStringLiteral("sdl:") + QString::fromUtf8(driver ? driver : "");
-        SDL_PauseAudioDevice(m_device, 0);
+        m_paused = true;
+        return m_device != 0;
     }
 
-    ~SdlAudioOutput() override
-    {
-        // Closing waits for a running callback, so nothing renders after this.
-        if (m_device != 0)
-            SDL_CloseAudioDevice(m_device);
-        if (m_subsystem)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-
-    bool isAvailable() const override { return m_device != 0; }
-    QString name() const override { return m_name; }
-
-private:
     static void callback(void* userdata, Uint8* stream, int bytes)
     {
         auto* self = static_cast<SdlAudioOutput*>(userdata);
@@ -70,6 +96,8 @@ private:
     RenderFn m_render;
     bool m_subsystem = false;
     SDL_AudioDeviceID m_device = 0;
+    bool m_available = false;
+    bool m_paused = true;
     QString m_name;
 };
 

@@ -20,6 +20,9 @@ constexpr qint64 kWaitMarginMs = 2000;
 // A MIDI file also rings out after its last event, and may wait for the sound font to load.
 constexpr qint64 kSequenceMarginMs = 3000;
 constexpr qint64 kFontLoadMarginMs = 15000;
+// Silent this long, the device is closed: even paused it wakes every buffer. A sound within this
+// time after the last starts without the open.
+constexpr int kCloseAfterMs = 2000;
 
 } // namespace
 
@@ -32,9 +35,20 @@ struct Media::Wait
 Media::Media(AudioBackend backend, QObject* parent) : MediaPlayer(parent), m_soundFont(MidiRenderer::defaultSoundFont())
 {
     // Runs on the audio thread: the end is handed to this object's thread as a queued call.
-    m_mixer = std::make_unique<AudioMixer>([this](const QString& alias, quint64 serial) {
-        QMetaObject::invokeMethod(
-            this, [this, alias, serial] { onVoiceEnded(alias, serial); }, Qt::QueuedConnection);
+    m_mixer = std::make_unique<AudioMixer>(
+        [this](const QString& alias, quint64 serial) {
+            QMetaObject::invokeMethod(
+                this, [this, alias, serial] { onVoiceEnded(alias, serial); }, Qt::QueuedConnection);
+        },
+        [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { onIdle(); }, Qt::QueuedConnection);
+        });
+    m_closeTimer.setSingleShot(true);
+    m_closeTimer.setInterval(kCloseAfterMs);
+    connect(&m_closeTimer, &QTimer::timeout, this, [this] {
+        if (m_mixer->isIdle())
+            m_output->closeWhilePaused();
     });
     if (backend == AudioBackend::Default)
         m_output =
@@ -45,6 +59,9 @@ Media::Media(AudioBackend backend, QObject* parent) : MediaPlayer(parent), m_sou
 
 Media::~Media()
 {
+    // The synthesiser's thread is joined first, while the audio system is still up: it may be
+    // inside FluidSynth's calls until then. Its streams are the mixer's to drop.
+    m_midi.reset();
     // Stops the audio thread before the mixer goes.
     m_output.reset();
     for (Wait* wait : m_waits)
@@ -96,6 +113,15 @@ void Media::prepare(MediaType type)
         midi();
 }
 
+void Media::prepareFile(const QString& file)
+{
+    if (!isAvailable() || !MidiRenderer::isSoundFont2(m_soundFont))
+        return;
+    QByteArray smf;
+    if (SafeFile::readRegularFile(file, MidiFile::kMaxFileBytes, smf))
+        midi().preload(smf);
+}
+
 bool Media::openPcm(const PcmBuffer& pcm, const QString& alias)
 {
     close(alias);
@@ -127,6 +153,8 @@ bool Media::play(const QString& alias, PlayMode mode)
         it->second.used = true;
         margin += kSequenceMarginMs + (midi().isLoaded() ? 0 : kFontLoadMarginMs);
     }
+    // Resumed before the start, so the first buffer after it carries the sound's first samples.
+    m_output->setPaused(false);
     if (m_mixer->start(alias) == 0)
         return false;
     if (mode == PlayMode::NoWait)
@@ -199,6 +227,21 @@ bool Media::isSoundFontLoaded() const
 void Media::setOutputTap(std::function<void(const float*, int)> tap)
 {
     m_mixer->setTap(std::move(tap));
+}
+
+bool Media::isOutputRunning() const
+{
+    return m_output->isAvailable() && !m_output->isPaused();
+}
+
+void Media::onIdle()
+{
+    m_mixer->collect();
+    // A sound started since the report keeps the device running.
+    if (m_mixer->isIdle()) {
+        m_output->setPaused(true);
+        m_closeTimer.start();
+    }
 }
 
 void Media::onVoiceEnded(const QString& alias, quint64 serial)

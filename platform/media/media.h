@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -72,6 +73,10 @@ public:
     /// Gets ready for files of this type ahead of their first open (the MIDI synthesiser loads its
     /// sound font in the background); returns at once.
     virtual void prepare(MediaType type) { Q_UNUSED(type) }
+    /// Gets ready for this MIDI file, one the options name, after prepare(): the instruments it
+    /// starts with are loaded and kept, so its first notes need no reading from the sound font.
+    /// Returns at once; a file that cannot be read is ignored.
+    virtual void prepareFile(const QString& file) { Q_UNUSED(file) }
 
 Q_SIGNALS:
     /// The alias played to its end (not emitted for stop or close).
@@ -117,6 +122,7 @@ public:
     bool isPlaying(const QString& alias) const override;
     bool isWaiting() const override;
     void prepare(MediaType type) override;
+    void prepareFile(const QString& file) override;
 
     /// Length of the sound open under the alias, in milliseconds; 0 when none is open.
     qint64 lengthMs(const QString& alias) const;
@@ -130,11 +136,17 @@ public:
     bool isSoundFontLoaded() const;
 
     /// Sees every buffer the mixer hands to the device, on the audio thread (benchmarks, tests).
+    /// Nothing is handed over while the device is paused.
     void setOutputTap(std::function<void(const float* interleaved, int frames)> tap);
+    /// True while the device runs: from a play until everything has fallen silent.
+    bool isOutputRunning() const;
 
 private:
     struct Wait;
     void onVoiceEnded(const QString& alias, quint64 serial);
+    /// The mixer has gone silent: the device pauses until the next play, and is closed if the
+    /// silence lasts.
+    void onIdle();
     void endWaits(const QString& alias);
     bool install(const QString& alias, PcmBuffer pcm);
     bool openSequence(const QString& file, const QString& alias);
@@ -148,9 +160,10 @@ private:
     };
 
     std::unique_ptr<AudioMixer> m_mixer;
-    std::unique_ptr<AudioOutput> m_output; // after the mixer: destroyed first, which stops its thread
-    std::unique_ptr<MidiRenderer> m_midi;  // made by prepare() or the first MIDI open
+    std::unique_ptr<AudioOutput> m_output; // destroyed before the mixer, which stops its thread
+    std::unique_ptr<MidiRenderer> m_midi;  // made by prepare() or the first MIDI open; joined first
     QString m_soundFont;
     std::map<QString, Sequence> m_sequences;
     std::vector<Wait*> m_waits;
+    QTimer m_closeTimer; ///< lets the paused device go after a while of silence
 };

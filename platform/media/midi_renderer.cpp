@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <fluidsynth.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -33,6 +34,10 @@ constexpr int kMaxTailFrames = Audio::kOutputRate * 3;
 constexpr float kQuietPeak = 3.0e-4f; // about -70 dB
 // Streams sounding at once beyond this wait for a synthesiser to come free.
 constexpr std::size_t kMaxSynths = 8;
+// Instruments whose samples stay loaded after their file has ended, so the next play of a sound
+// that uses them starts at once instead of reading them from the font again. FluidR3's largest
+// instruments hold a few megabytes each.
+constexpr std::size_t kPinnedPresets = 12;
 
 void silenceFluidSynth()
 {
@@ -71,6 +76,34 @@ struct Synth
     std::unique_ptr<fluid_settings_t, SettingsDelete> settings;
     std::unique_ptr<fluid_synth_t, SynthDelete> synth;
     bool busy = false;
+    struct Preset
+    {
+        int font = 0;
+        int bank = 0;
+        int program = 0;
+        bool operator==(const Preset&) const = default;
+    };
+    std::vector<Preset> pinned; ///< the most recently used last
+
+    /// Keeps the instruments the channels have selected loaded past the reset, up to
+    /// kPinnedPresets of them; the ones used longest ago are let go.
+    void pinSelected()
+    {
+        fluid_synth_t* s = synth.get();
+        for (int channel = 0; channel < fluid_synth_count_midi_channels(s); ++channel) {
+            Preset p;
+            if (fluid_synth_get_program(s, channel, &p.font, &p.bank, &p.program) != FLUID_OK || p.font <= 0)
+                continue;
+            std::erase(pinned, p);
+            pinned.push_back(p);
+            fluid_synth_pin_preset(s, p.font, p.bank, p.program);
+        }
+        while (pinned.size() > kPinnedPresets) {
+            const Preset old = pinned.front();
+            pinned.erase(pinned.begin());
+            fluid_synth_unpin_preset(s, old.font, old.bank, old.program);
+        }
+    }
 
     static std::unique_ptr<Synth> load(const QString& soundFont)
     {
@@ -94,27 +127,40 @@ struct Synth
     }
 
     /// Silences the synthesiser for the next file: voices cut at once, controllers and programs
-    /// back to their defaults, and the reverb and chorus (which resets leave ringing) run until
-    /// they are quiet.
-    void clean()
+    /// back to their defaults. The reverb and chorus keep ringing after that until drain() has
+    /// run them down to about -70 dB, where what is left under the next file is inaudible.
+    void reset()
     {
         fluid_synth_all_sounds_off(synth.get(), -1);
         fluid_synth_system_reset(synth.get());
-        float block[kBlockFrames * 2];
-        for (int frames = 0; frames < Audio::kOutputRate * 5; frames += kBlockFrames) {
-            if (fluid_synth_write_float(synth.get(), kBlockFrames, block, 0, 2, block, 1, 2) != FLUID_OK)
-                return;
-            if (peakOf(block, kBlockFrames * 2) < 1.0e-5f)
-                return;
-        }
+        ringing = true;
     }
+
+    /// Renders up to `blocks` blocks into nothing while the effects still ring; true when quiet.
+    bool drain(int blocks)
+    {
+        float block[kBlockFrames * 2];
+        for (int i = 0; i < blocks && ringing; ++i) {
+            drained += kBlockFrames;
+            if (fluid_synth_write_float(synth.get(), kBlockFrames, block, 0, 2, block, 1, 2) != FLUID_OK ||
+                peakOf(block, kBlockFrames * 2) < kQuietPeak || drained >= Audio::kOutputRate * 5) {
+                ringing = false;
+                drained = 0;
+            }
+        }
+        return !ringing;
+    }
+
+    bool ringing = false; ///< reset, its effects not yet run quiet
+    int drained = 0;
 };
 
 /// One file's samples between the renderer's thread (the only writer) and one reader.
 class MidiStream final : public AudioStream
 {
 public:
-    MidiStream(QByteArray smf, qint64 lengthMs) : m_smf(std::move(smf)), m_lengthMs(lengthMs)
+    MidiStream(QByteArray smf, qint64 lengthMs, bool preloadOnly = false)
+        : preloadOnly(preloadOnly), m_smf(std::move(smf)), m_lengthMs(lengthMs)
     {
         m_ring.resize(std::size_t(kRingFrames) * 2);
     }
@@ -126,8 +172,8 @@ public:
         const int n = int(std::min<quint64>(quint64(frames), written - read));
         for (int i = 0; i < n; ++i) {
             const std::size_t at = std::size_t((read + quint64(i)) % kRingFrames) * 2;
-            out[2 * i] = m_ring[at];
-            out[2 * i + 1] = m_ring[at + 1];
+            out[qsizetype(i) * 2] = m_ring[at];
+            out[qsizetype(i) * 2 + 1] = m_ring[at + 1];
         }
         m_read.store(read + quint64(n), std::memory_order_release);
         return n;
@@ -154,8 +200,8 @@ public:
         const quint64 written = m_written.load(std::memory_order_relaxed);
         for (int i = 0; i < frames; ++i) {
             const std::size_t at = std::size_t((written + quint64(i)) % kRingFrames) * 2;
-            m_ring[at] = in[2 * i];
-            m_ring[at + 1] = in[2 * i + 1];
+            m_ring[at] = in[qsizetype(i) * 2];
+            m_ring[at + 1] = in[qsizetype(i) * 2 + 1];
         }
         m_written.store(written + quint64(frames), std::memory_order_release);
     }
@@ -163,6 +209,8 @@ public:
 
     const QByteArray& smf() const { return m_smf; }
 
+    /// Not to be heard: one block selects the file's first instruments, which then stay loaded.
+    const bool preloadOnly;
     // Renderer state, touched by the renderer's thread only.
     Synth* synth = nullptr;
     std::unique_ptr<fluid_player_t, PlayerDelete> player;
@@ -249,7 +297,15 @@ private:
             for (const auto& stream : streams)
                 progress = serve(*stream) || progress;
             std::erase_if(streams, [](const std::shared_ptr<MidiStream>& s) { return s->isFinished(); });
-            if (!progress) {
+            // The tidying after a file, in small steps between the turns of the playing ones, so a
+            // file that comes next never waits for it.
+            if (tidy())
+                continue;
+            if (streams.empty()) {
+                // Nothing to render: asleep until a file comes, so an idle synthesiser costs nothing.
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_quit || !m_incoming.empty(); });
+            } else if (!progress) {
                 // Nothing had room: the readers take a buffer every 10 ms.
                 std::unique_lock lock(m_mutex);
                 m_wake.wait_for(lock, std::chrono::milliseconds(3), [this] { return m_quit || !m_incoming.empty(); });
@@ -277,6 +333,12 @@ private:
         }
         if (!stream.synth && !begin(stream))
             return false;
+        if (stream.preloadOnly) {
+            renderBlock(stream);
+            release(stream);
+            stream.finish();
+            return true;
+        }
         int blocks = 0;
         while (blocks < kBlocksPerTurn && !stream.isFinished() && stream.space() >= kBlockFrames) {
             renderBlock(stream);
@@ -304,11 +366,40 @@ private:
         return true;
     }
 
+    /// Runs a few blocks of a ringing synthesiser quiet, or gives freed memory back; true when
+    /// there was something to do (and may be more).
+    bool tidy()
+    {
+        constexpr int kDrainBlocks = 8;
+        for (const auto& s : m_synths) {
+            if (!s->busy && s->ringing) {
+                s->drain(kDrainBlocks);
+                return true;
+            }
+        }
+        if (m_trimPending) {
+            // The samples of instruments no longer selected have been freed: the memory goes
+            // back to the system instead of staying in the allocator's free lists.
+            malloc_trim(0);
+            m_trimPending = false;
+            return true;
+        }
+        return false;
+    }
+
     Synth* freeSynth()
     {
+        // A quiet one first; a ringing one is run quiet now, which is still quicker than a new one.
         for (const auto& s : m_synths) {
-            if (!s->busy)
+            if (!s->busy && !s->ringing)
                 return s.get();
+        }
+        for (const auto& s : m_synths) {
+            if (!s->busy) {
+                while (!s->drain(64)) {
+                }
+                return s.get();
+            }
         }
         if (m_synths.size() >= kMaxSynths)
             return nullptr;
@@ -362,7 +453,9 @@ private:
             fluid_player_stop(stream.player.get());
             stream.player.reset();
         }
-        stream.synth->clean();
+        stream.synth->pinSelected();
+        stream.synth->reset();
+        m_trimPending = true;
         stream.synth->busy = false;
         stream.synth = nullptr;
     }
@@ -375,6 +468,7 @@ private:
     std::vector<std::shared_ptr<MidiStream>> m_incoming;
     std::vector<std::unique_ptr<Synth>> m_synths; // the renderer's thread only, once loaded
     bool m_quit = false;
+    bool m_trimPending = false; // the renderer's thread only
     std::thread m_thread;
 };
 
@@ -407,6 +501,15 @@ std::shared_ptr<AudioStream> MidiRenderer::stream(const QByteArray& smf)
     auto stream = std::make_shared<MidiStream>(smf, std::min<qint64>(info.lengthMs, qint64(Audio::kMaxSeconds) * 1000));
     m_worker->add(stream);
     return stream;
+}
+
+void MidiRenderer::preload(const QByteArray& smf)
+{
+    if (!m_worker)
+        return;
+    const MidiFile::Info info = MidiFile::inspect(smf);
+    if (info.valid && info.hasNotes)
+        m_worker->add(std::make_shared<MidiStream>(smf, 0, true));
 }
 
 PcmBuffer MidiRenderer::renderFile(const QString& path)

@@ -37,6 +37,9 @@ public:
     /// as soon as the font is loaded; it ends after the release of the last notes, or at
     /// Audio::kMaxSeconds. Null when the bytes are not a whole standard MIDI file with notes.
     std::shared_ptr<AudioStream> stream(const QByteArray& smf);
+    /// Loads and keeps the instruments the file selects at its start, in the background, without
+    /// a sound; nothing when the bytes are not a standard MIDI file with notes.
+    void preload(const QByteArray& smf);
 
     /// The whole file rendered at once (tests and tools). Empty when the file is not a regular
     /// file, too large, or not a standard MIDI file with notes.

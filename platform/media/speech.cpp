@@ -107,7 +107,10 @@ void SpeechEngine::speak(const QString& text)
 
 bool SpeechEngine::setSettings(const VoiceSettings& settings, QString* error)
 {
-    m_settings = settings.clamped();
+    const VoiceSettings next = settings.clamped();
+    if (next != m_settings)
+        dropCache();
+    m_settings = next;
     return m_configPath.isEmpty() || VoiceConfig::save(m_configPath, m_settings, error);
 }
 

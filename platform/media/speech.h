@@ -8,7 +8,9 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 /// How the engine speaks. Kept in the engine's own small config file.
@@ -68,6 +70,20 @@ public:
     virtual bool play(const PcmBuffer& pcm) = 0;
     virtual void stop() = 0;
     virtual bool isPlaying() const = 0;
+
+    /// Called when the samples of the last play() have been heard to their end (not after stop()
+    /// or a new play()), so the engine learns it without looking.
+    void setFinishedHandler(std::function<void()> handler) { m_finished = std::move(handler); }
+
+protected:
+    void notifyFinished()
+    {
+        if (m_finished)
+            m_finished();
+    }
+
+private:
+    std::function<void()> m_finished;
 };
 
 class SpeechEngine : public QObject
@@ -93,6 +109,12 @@ public:
     /// Starts work on a text that speak() is about to be given (while a chime plays before it, say),
     /// so that it is heard the sooner; nothing is heard yet, and what is being spoken goes on.
     virtual void prepare(const QString& text) { Q_UNUSED(text) }
+    /// Synthesises texts that speak() may be given soon (the announcements before and after the
+    /// current one) in the background, best first, and keeps them ready; what is being spoken
+    /// goes on. A later call replaces the list.
+    virtual void prefetch(const QStringList& texts) { Q_UNUSED(texts) }
+    /// Forgets every synthesised text (the texts or the voice may have changed).
+    virtual void dropCache() {}
     /// Ends the synthesis and the playback.
     virtual void stop() = 0;
     /// True from speak() until the last sound of the text has been heard or stop() is called.

@@ -4,7 +4,13 @@
 
 #include "platform/media/media.h"
 
-MediaSpeechOutput::MediaSpeechOutput(MediaPlayer& media, const QString& alias) : m_media(media), m_alias(alias) {}
+MediaSpeechOutput::MediaSpeechOutput(MediaPlayer& media, const QString& alias) : m_media(media), m_alias(alias)
+{
+    QObject::connect(&m_media, &MediaPlayer::finished, &m_context, [this](const QString& finishedAlias) {
+        if (finishedAlias == m_alias)
+            notifyFinished();
+    });
+}
 
 MediaSpeechOutput::~MediaSpeechOutput()
 {

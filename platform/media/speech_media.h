@@ -4,6 +4,8 @@
 
 #include "platform/media/speech.h"
 
+#include <QObject>
+
 class MediaPlayer;
 
 class MediaSpeechOutput final : public SpeechOutput
@@ -25,6 +27,7 @@ public:
 private:
     MediaPlayer& m_media;
     QString m_alias;
+    QObject m_context; ///< the connection to the media layer's end of a sound goes with this object
 };
 
 /// The program's engine: Open JTalk heard on the media layer's speech voice, else Qt

@@ -3,6 +3,7 @@
 #include "platform/media/speech_openjtalk.h"
 
 #include "platform/base/temp_folders.h"
+#include "platform/media/loudness.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,6 +13,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +23,6 @@ namespace {
 
 // A sentence that open_jtalk has not finished by then is given up.
 constexpr int kSynthesisTimeoutMs = 30000;
-// How often the end of playback is looked for: the pause between sentences varies by this much.
-constexpr int kPollMs = 10;
 // A WAV header alone: open_jtalk writes an empty file or a bare header when there is nothing to say.
 constexpr qint64 kWavHeaderBytes = 44;
 // Enough for every voice package; a stray huge tree is not searched to its end.
@@ -52,6 +52,17 @@ bool isSpeakable(char32_t c)
     if (c == 0xFFFD || c == 0xFEFF || (c >= 0xD800 && c <= 0xDFFF))
         return false;
     return true;
+}
+
+// The piece ends with "。", "！" or "？", closing brackets after it aside.
+bool endsSentence(const QString& piece)
+{
+    const QList<uint> codePoints = piece.toUcs4();
+    for (auto it = codePoints.rbegin(); it != codePoints.rend(); ++it) {
+        if (!isClosing(char32_t(*it)))
+            return isSentenceEnd(char32_t(*it));
+    }
+    return false;
 }
 
 qsizetype utf8Length(char32_t c)
@@ -117,19 +128,29 @@ OpenJTalkEngine::OpenJTalkEngine(OpenJTalkInstallation installation, std::unique
     : SpeechEngine(parent), m_installation(std::move(installation)), m_output(std::move(output)),
       m_tempDir(std::make_unique<QTemporaryDir>(TempFolders::pattern(TempFolders::kSpeech)))
 {
-    m_pollTimer.setInterval(kPollMs);
-    connect(&m_pollTimer, &QTimer::timeout, this, &OpenJTalkEngine::pollPlayback);
-    m_watchdog.setSingleShot(true);
-    connect(&m_watchdog, &QTimer::timeout, this, [this] {
-        if (m_process)
-            m_process->kill(); // finished() follows and skips the piece
-    });
+    if (m_output) {
+        // Handed on through the event loop: the output may report the end from inside play().
+        m_output->setFinishedHandler([this] {
+            QMetaObject::invokeMethod(
+                this, [this, serial = m_playSerial] { onPlaybackFinished(serial); }, Qt::QueuedConnection);
+        });
+    }
 }
 
 OpenJTalkEngine::~OpenJTalkEngine()
 {
     halt();
-    dropPrepared();
+    if (m_output)
+        m_output->setFinishedHandler({});
+    // At the program's end only: the runs still going (abandoned ones too) are killed, and a
+    // killed process ends at once.
+    for (QProcess* process : findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+        disconnect(process, nullptr, this, nullptr);
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(1000);
+        }
+    }
 }
 
 QString OpenJTalkEngine::engineName() const
@@ -247,96 +268,83 @@ void OpenJTalkEngine::speakWith(const QString& text, const VoiceSettings& settin
     stop();
     if (!isAvailable())
         return;
-    m_pieces = pieces(text);
-    m_nextPiece = 0;
-    if (m_pieces.isEmpty())
+    const QStringList parts = pieces(text);
+    if (parts.isEmpty())
         return;
-    m_active = effective(settings);
-    usePrepared();
+    const VoiceSettings active = effective(settings);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        m_pieces.append(Key{parts.at(i), active});
+        m_afterSentence.append(i > 0 && endsSentence(parts.at(i - 1)));
+    }
+    m_nextPlay = 0;
     m_speaking = true;
     Q_EMIT speakingChanged(true);
-    if (m_speaking) // a slot may have stopped it already
-        advance();
+    if (!m_speaking) // a slot may have stopped it already
+        return;
+    advance();
+    pump();
 }
 
 void OpenJTalkEngine::prepare(const QString& text)
 {
-    dropPrepared();
+    QStringList texts{text};
+    for (const Key& key : std::as_const(m_prefetch)) {
+        if (!texts.contains(key.piece))
+            texts.append(key.piece);
+    }
+    prefetch(texts);
+}
+
+void OpenJTalkEngine::prefetch(const QStringList& texts)
+{
     if (!isAvailable())
         return;
+    const VoiceSettings active = effective(settings());
+    m_prefetch.clear();
+    // First sentences first: they are what a speak() needs at once.
+    QList<QStringList> split;
+    for (const QString& text : texts)
+        split.append(pieces(text));
+    for (qsizetype i = 0;; ++i) {
+        bool any = false;
+        for (const QStringList& parts : std::as_const(split)) {
+            if (i < parts.size()) {
+                any = true;
+                const Key key{parts.at(i), active};
+                if (!m_prefetch.contains(key))
+                    m_prefetch.append(key);
+            }
+        }
+        if (!any)
+            break;
+    }
+    pump();
+}
+
+void OpenJTalkEngine::dropCache()
+{
+    m_cache.clear();
+    m_prefetch.clear();
+    // Runs for the old settings are of no more use, unless the text being spoken waits for them.
+    for (Synthesis& synthesis : m_running) {
+        if (!m_pieces.contains(synthesis.key))
+            abandon(synthesis);
+    }
+    sweep();
+}
+
+bool OpenJTalkEngine::isReady(const QString& text, const VoiceSettings& settings) const
+{
+    const VoiceSettings active = effective(settings);
     const QStringList parts = pieces(text);
-    if (parts.isEmpty())
-        return;
-    auto prepared = std::make_unique<Prepared>();
-    prepared->piece = parts.first();
-    prepared->settings = effective(settings());
-    prepared->wav = nextWavPath();
-    m_prepared = std::move(prepared);
-    m_prepared->process =
-        startProcess(m_prepared->piece, m_prepared->settings, m_prepared->wav, [this](QProcess* process) {
-            connect(process, &QProcess::finished, this, [this, process](int exitCode, QProcess::ExitStatus status) {
-                if (m_prepared && m_prepared->process.get() == process)
-                    onPreparedFinished(exitCode == 0 && status == QProcess::NormalExit);
-            });
-            connect(
-                process, &QProcess::errorOccurred, this,
-                [this, process](QProcess::ProcessError error) {
-                    if (error == QProcess::FailedToStart && m_prepared && m_prepared->process.get() == process)
-                        onPreparedFinished(false);
-                },
-                Qt::QueuedConnection);
-        });
+    return !parts.isEmpty() && std::all_of(parts.begin(), parts.end(), [&](const QString& p) {
+        return cached(Key{p, active});
+    });
 }
 
-void OpenJTalkEngine::onPreparedFinished(bool succeeded)
+int OpenJTalkEngine::runningSyntheses() const
 {
-    Prepared& prepared = *m_prepared;
-    disconnect(prepared.process.get(), nullptr, this, nullptr);
-    prepared.process.release()->deleteLater();
-    if (succeeded && QFileInfo(prepared.wav).size() > kWavHeaderBytes)
-        prepared.pcm = trimmed(AudioDecoder::decodeFile(prepared.wav));
-    removeFile(std::exchange(prepared.wav, QString()));
-}
-
-void OpenJTalkEngine::usePrepared()
-{
-    std::unique_ptr<Prepared> prepared = std::move(m_prepared);
-    if (!prepared)
-        return;
-    // A run that failed to start has nothing to give.
-    const bool failed = prepared->process && prepared->process->state() == QProcess::NotRunning;
-    if (failed || prepared->piece != m_pieces.first() || prepared->settings != m_active) {
-        m_prepared = std::move(prepared);
-        dropPrepared();
-        return;
-    }
-    m_processPiece = 0;
-    m_nextPiece = 1;
-    if (!prepared->process) {
-        // Synthesised already: heard at once.
-        if (!prepared->pcm.isEmpty())
-            m_ready.append(std::move(prepared->pcm));
-        return;
-    }
-    // Still synthesising: it goes on as the text's first piece.
-    disconnect(prepared->process.get(), nullptr, this, nullptr);
-    m_process = std::move(prepared->process);
-    m_processWav = prepared->wav;
-    watch(m_process.get());
-    m_watchdog.start(kSynthesisTimeoutMs);
-}
-
-void OpenJTalkEngine::dropPrepared()
-{
-    if (!m_prepared)
-        return;
-    if (m_prepared->process) {
-        disconnect(m_prepared->process.get(), nullptr, this, nullptr);
-        m_prepared->process->kill();
-        m_prepared->process->waitForFinished(2000);
-    }
-    removeFile(m_prepared->wav);
-    m_prepared.reset();
+    return int(findChildren<QProcess*>(Qt::FindDirectChildrenOnly).size());
 }
 
 void OpenJTalkEngine::stop()
@@ -347,60 +355,193 @@ void OpenJTalkEngine::stop()
 
 bool OpenJTalkEngine::halt()
 {
-    m_watchdog.stop();
-    m_pollTimer.stop();
-    if (m_process) {
-        disconnect(m_process.get(), nullptr, this, nullptr);
-        m_process->kill();
-        m_process->waitForFinished(2000);
-        m_process.reset();
-    }
+    ++m_playSerial;
     const bool wasSpeaking = m_speaking;
     if (wasSpeaking && m_output)
         m_output->stop();
-    removeFile(m_processWav);
-    m_processWav.clear();
-    m_playing = false;
-    m_ready.clear();
+    // What no prefetch asks for is not made to its end.
+    for (Synthesis& synthesis : m_running) {
+        if (!m_prefetch.contains(synthesis.key))
+            abandon(synthesis);
+    }
+    sweep();
     m_pieces.clear();
-    m_nextPiece = 0;
+    m_afterSentence.clear();
+    m_failed.clear();
+    m_nextPlay = 0;
+    m_playing = false;
     m_speaking = false;
     return wasSpeaking;
 }
 
-void OpenJTalkEngine::advance()
+void OpenJTalkEngine::abandon(Synthesis& synthesis)
 {
-    if (!m_playing) {
-        while (!m_ready.isEmpty()) {
-            const PcmBuffer next = m_ready.takeFirst();
-            if (m_output->play(next)) {
-                m_playing = true;
-                m_pollTimer.start();
-                break;
-            }
-            // cannot be played: skipped in silence
-        }
-    }
-    startNextSynthesis();
-    if (!m_playing && m_ready.isEmpty() && !m_process && m_nextPiece >= m_pieces.size()) {
-        m_pollTimer.stop();
-        m_pieces.clear();
-        m_nextPiece = 0;
-        m_speaking = false;
-        Q_EMIT speakingChanged(false);
+    QProcess* process = std::exchange(synthesis.process, nullptr);
+    if (!process)
+        return;
+    disconnect(process, nullptr, this, nullptr);
+    const QString wav = synthesis.wav;
+    // The end of the killed run is awaited by the event loop, never here.
+    connect(process, &QProcess::finished, process, [process, wav] {
+        removeFile(wav);
+        process->deleteLater();
+    });
+    if (process->state() == QProcess::NotRunning) {
+        removeFile(wav);
+        process->deleteLater();
+    } else {
+        process->kill();
     }
 }
 
-void OpenJTalkEngine::startNextSynthesis()
+void OpenJTalkEngine::sweep()
 {
-    // One piece ahead of playback is enough to play the sentences without gaps.
-    if (m_process || m_nextPiece >= m_pieces.size() || !m_ready.isEmpty())
+    std::erase_if(m_running, [](const Synthesis& s) { return s.process == nullptr; });
+}
+
+const OpenJTalkEngine::Entry* OpenJTalkEngine::cached(const Key& key) const
+{
+    const auto it = std::find_if(m_cache.begin(), m_cache.end(), [&](const Entry& e) { return e.key == key; });
+    return it == m_cache.end() ? nullptr : &*it;
+}
+
+bool OpenJTalkEngine::isRunning(const Key& key) const
+{
+    return std::any_of(m_running.begin(), m_running.end(), [&](const Synthesis& s) { return s.key == key; });
+}
+
+QList<OpenJTalkEngine::Key> OpenJTalkEngine::wanted() const
+{
+    QList<Key> keys;
+    for (qsizetype i = m_nextPlay; i < m_pieces.size(); ++i) {
+        const Key& key = m_pieces.at(i);
+        if (!cached(key) && !m_failed.contains(key) && !keys.contains(key))
+            keys.append(key);
+    }
+    for (const Key& key : m_prefetch) {
+        if (!cached(key) && !keys.contains(key))
+            keys.append(key);
+    }
+    return keys;
+}
+
+void OpenJTalkEngine::pump()
+{
+    const QList<Key> keys = wanted();
+    // A run nobody wants any more makes room for one that is wanted.
+    for (Synthesis& synthesis : m_running) {
+        if (!keys.contains(synthesis.key))
+            abandon(synthesis);
+    }
+    sweep();
+    for (const Key& key : keys) {
+        if (int(m_running.size()) >= kMaxProcesses)
+            break;
+        if (!isRunning(key))
+            start(key);
+    }
+}
+
+void OpenJTalkEngine::start(const Key& key)
+{
+    auto* process = new QProcess(this);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    const QString wav = nextWavPath();
+    m_running.push_back(Synthesis{key, process, wav});
+    connect(process, &QProcess::finished, this, [this, process](int exitCode, QProcess::ExitStatus status) {
+        onProcessEnded(process, exitCode == 0 && status == QProcess::NormalExit);
+    });
+    // Queued: a failed start is reported from inside start(), and no finished() follows it.
+    connect(
+        process, &QProcess::errorOccurred, this,
+        [this, process](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                onProcessEnded(process, false);
+        },
+        Qt::QueuedConnection);
+    // A sentence that open_jtalk has not finished by then is given up; finished() follows.
+    QTimer::singleShot(kSynthesisTimeoutMs, process, [process] { process->kill(); });
+    process->start(m_installation.program, arguments(key.settings, wav));
+    process->write(key.piece.toUtf8() + '\n');
+    process->closeWriteChannel();
+}
+
+void OpenJTalkEngine::onProcessEnded(QProcess* process, bool succeeded)
+{
+    const auto it =
+        std::find_if(m_running.begin(), m_running.end(), [&](const Synthesis& s) { return s.process == process; });
+    if (it == m_running.end())
         return;
-    m_processPiece = m_nextPiece;
-    const QString text = m_pieces.at(m_nextPiece++);
-    m_processWav = nextWavPath();
-    m_process = startProcess(text, m_active, m_processWav, [this](QProcess* process) { watch(process); });
-    m_watchdog.start(kSynthesisTimeoutMs);
+    const Synthesis synthesis = *it;
+    m_running.erase(it);
+    disconnect(process, nullptr, this, nullptr);
+    // Called from the process's own signal: it goes once control is back in the event loop.
+    process->deleteLater();
+    if (succeeded) {
+        PcmBuffer pcm;
+        if (QFileInfo(synthesis.wav).size() > kWavHeaderBytes)
+            pcm = forPlayback(AudioDecoder::decodeFile(synthesis.wav), synthesis.key.settings.volume);
+        m_cache.remove_if([&](const Entry& e) { return e.key == synthesis.key; });
+        m_cache.push_front(Entry{synthesis.key, std::move(pcm)});
+        while (m_cache.size() > std::size_t(kCacheEntries))
+            m_cache.pop_back();
+    } else if (m_pieces.contains(synthesis.key)) {
+        // Else nothing to say in this piece: the text goes on in silence.
+        m_failed.append(synthesis.key);
+    }
+    removeFile(synthesis.wav);
+    advance();
+    pump();
+}
+
+void OpenJTalkEngine::onPlaybackFinished(quint64 serial)
+{
+    if (serial != m_playSerial || !m_playing)
+        return;
+    m_playing = false;
+    advance();
+    pump();
+}
+
+void OpenJTalkEngine::advance()
+{
+    if (!m_speaking)
+        return;
+    while (!m_playing && m_nextPlay < m_pieces.size()) {
+        const Key& key = m_pieces.at(m_nextPlay);
+        if (m_failed.contains(key)) {
+            ++m_nextPlay;
+            continue;
+        }
+        const auto it = std::find_if(m_cache.begin(), m_cache.end(), [&](const Entry& e) { return e.key == key; });
+        if (it == m_cache.end())
+            break; // being made
+        // Used now: the last to be forgotten.
+        m_cache.splice(m_cache.begin(), m_cache, it);
+        const qsizetype index = m_nextPlay++;
+        if (it->pcm.isEmpty())
+            continue;
+        PcmBuffer pcm;
+        if (index > 0) {
+            const int pauseMs = m_afterSentence.at(index) ? kSentencePauseMs : kClausePauseMs;
+            pcm.samples.assign(std::size_t(Audio::kOutputRate) * std::size_t(pauseMs) / 1000 * Audio::kOutputChannels,
+                               0);
+        }
+        pcm.samples.insert(pcm.samples.end(), it->pcm.samples.begin(), it->pcm.samples.end());
+        ++m_playSerial;
+        if (m_output->play(pcm))
+            m_playing = true;
+        // else cannot be played: skipped in silence
+    }
+    if (!m_playing && m_nextPlay >= m_pieces.size()) {
+        m_pieces.clear();
+        m_afterSentence.clear();
+        m_failed.clear();
+        m_nextPlay = 0;
+        m_speaking = false;
+        Q_EMIT speakingChanged(false);
+    }
 }
 
 QString OpenJTalkEngine::nextWavPath()
@@ -408,74 +549,13 @@ QString OpenJTalkEngine::nextWavPath()
     return m_tempDir->filePath(QStringLiteral("speech-%1.wav").arg(++m_fileCounter));
 }
 
-std::unique_ptr<QProcess> OpenJTalkEngine::startProcess(const QString& piece, const VoiceSettings& settings,
-                                                        const QString& wavPath,
-                                                        const std::function<void(QProcess*)>& connectFirst)
+PcmBuffer OpenJTalkEngine::forPlayback(const PcmBuffer& decoded, int volume)
 {
-    auto process = std::make_unique<QProcess>();
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    // Before the start: a failed start is reported from inside it.
-    connectFirst(process.get());
-    process->start(m_installation.program, arguments(settings, wavPath));
-    process->write(piece.toUtf8() + '\n');
-    process->closeWriteChannel();
-    return process;
-}
-
-void OpenJTalkEngine::watch(QProcess* process)
-{
-    // The serial drops a late report of a process that stop() has already done away with.
-    const quint64 serial = ++m_processSerial;
-    connect(process, &QProcess::finished, this, [this, serial](int exitCode, QProcess::ExitStatus status) {
-        if (m_process && m_processSerial == serial)
-            onSynthesisFinished(exitCode == 0 && status == QProcess::NormalExit);
-    });
-    // Queued: a failed start is reported from inside start(), and must not re-enter this function.
-    connect(
-        process, &QProcess::errorOccurred, this,
-        [this, serial](QProcess::ProcessError error) {
-            // No finished() follows a failed start.
-            if (error == QProcess::FailedToStart && m_process && m_processSerial == serial)
-                onSynthesisFinished(false);
-        },
-        Qt::QueuedConnection);
-}
-
-void OpenJTalkEngine::onSynthesisFinished(bool succeeded)
-{
-    m_watchdog.stop();
-    // Called from the process's own signal: it goes once control is back in the event loop.
-    if (m_process) {
-        disconnect(m_process.get(), nullptr, this, nullptr);
-        m_process.release()->deleteLater();
-    }
-    const QString wav = std::exchange(m_processWav, QString());
-    if (succeeded && QFileInfo(wav).size() > kWavHeaderBytes) {
-        PcmBuffer pcm = trimmed(AudioDecoder::decodeFile(wav));
-        if (!pcm.isEmpty()) {
-            if (m_processPiece > 0) {
-                PcmBuffer paused;
-                paused.samples.assign(
-                    std::size_t(Audio::kOutputRate) * kSentencePauseMs / 1000 * Audio::kOutputChannels, 0);
-                paused.samples.insert(paused.samples.end(), pcm.samples.begin(), pcm.samples.end());
-                pcm = std::move(paused);
-            }
-            m_ready.append(std::move(pcm));
-        }
-    }
-    // Else nothing to say in this piece, or open_jtalk failed: go on in silence.
-    removeFile(wav);
-    advance();
-}
-
-void OpenJTalkEngine::pollPlayback()
-{
-    if (!m_playing || m_output->isPlaying())
-        return;
-    m_playing = false;
-    m_pollTimer.stop();
-    advance();
+    PcmBuffer voice = trimmed(decoded);
+    if (voice.isEmpty())
+        return voice;
+    const double volumeDb = volume <= 0 ? -80.0 : 20.0 * std::log10(std::min(volume, 100) / 100.0);
+    return Loudness::normalised(voice, Loudness::kTargetLufs + volumeDb);
 }
 
 PcmBuffer OpenJTalkEngine::trimmed(const PcmBuffer& pcm)

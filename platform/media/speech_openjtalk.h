@@ -8,10 +8,10 @@
 
 #include <QList>
 #include <QStringList>
-#include <QTimer>
 
-#include <functional>
+#include <list>
 #include <memory>
+#include <vector>
 
 class QProcess;
 class QTemporaryDir;
@@ -32,6 +32,9 @@ struct OpenJTalkInstallation
     static bool isDictionary(const QString& folder);
 };
 
+/// Synthesis runs in open_jtalk processes on the side; the engine never waits for one. Every
+/// sentence made is kept in a small cache keyed by its text and the voice settings, so a text that
+/// was prefetched (or said a moment ago) plays from memory.
 class OpenJTalkEngine final : public SpeechEngine
 {
     Q_OBJECT
@@ -46,11 +49,18 @@ public:
     bool isAvailable() const override;
     QList<VoiceInfo> voices() const override;
     void speakWith(const QString& text, const VoiceSettings& settings) override;
-    /// Synthesises the text's first sentence with the engine's settings, for a speak() of the same
-    /// text to play at once.
+    /// Synthesises the text with the engine's settings ahead of its speak(), before every text
+    /// that prefetch() asked for.
     void prepare(const QString& text) override;
+    void prefetch(const QStringList& texts) override;
+    void dropCache() override;
     void stop() override;
     bool isSpeaking() const override { return m_speaking; }
+
+    /// True when every sentence of the text is synthesised with these settings and kept.
+    bool isReady(const QString& text, const VoiceSettings& settings) const;
+    /// open_jtalk processes running now (those being killed included).
+    int runningSyntheses() const;
 
     /// Synthesises the text into `wavPath` and waits for it (tests and tools; the engine itself
     /// never blocks). False when open_jtalk fails or makes no sound.
@@ -63,70 +73,90 @@ public:
     static QStringList pieces(const QString& text);
     static constexpr qsizetype kMaxPieceBytes = 600;
 
-    /// open_jtalk's arguments for these settings and output file.
+    /// open_jtalk's arguments for these settings and output file. Whatever its gain, every
+    /// sentence is then brought to Loudness::kTargetLufs and scaled by the volume.
     QStringList arguments(const VoiceSettings& settings, const QString& wavPath) const;
 
-    /// The private folder of the WAV files; each is removed once read back or stopped.
+    /// The private folder of the WAV files; each is removed once read back or killed.
     QString temporaryFolder() const;
 
     /// The samples without the near-silence open_jtalk puts before and after a sentence: cut a
     /// little before the first and after the last sample above kTrimLevel, so no soft onset or
     /// ending is lost. Silence alone gives an empty buffer.
     static PcmBuffer trimmed(const PcmBuffer& pcm);
-    static constexpr float kTrimLevel = 0.01f; ///< -40 dBFS
-    static constexpr int kLeadMs = 10;
+    static constexpr float kTrimLevel = 0.02f; ///< -34 dBFS, where the voice is heard
+    static constexpr int kLeadMs = 15;         ///< of the soft onset below it
     static constexpr int kTailMs = 60;
-    /// Silence before each sentence after the first: the pause a speaker makes between sentences.
-    static constexpr int kSentencePauseMs = 230;
+    /// Silence before a sentence that follows a sentence's end: with the lead and the tail, a
+    /// pause of about 0.52 s (heard from the end of the voice to its return), longer than Open
+    /// JTalk's own comma pause (about 0.49 s).
+    static constexpr int kSentencePauseMs = 400;
+    /// Before a piece cut from an overlong sentence at a comma: about a comma's pause.
+    static constexpr int kClausePauseMs = 200;
+    /// Sentences kept ready (the announcements before, at and after the position, and a few more).
+    static constexpr int kCacheEntries = 24;
+    /// open_jtalk processes at once: the text being spoken and one ahead.
+    static constexpr int kMaxProcesses = 2;
+
+    /// The sentence as it is played: trimmed, at the target loudness, then at `volume` percent.
+    static PcmBuffer forPlayback(const PcmBuffer& decoded, int volume);
 
 protected:
     QString defaultVoice() const override;
 
 private:
-    /// Ends everything without a signal; true when something was being spoken.
+    struct Key
+    {
+        QString piece;
+        VoiceSettings settings;
+        bool operator==(const Key&) const = default;
+    };
+    struct Synthesis
+    {
+        Key key;
+        QProcess* process = nullptr; ///< a child of the engine; deleted once it has ended
+        QString wav;
+    };
+    struct Entry
+    {
+        Key key;
+        PcmBuffer pcm; ///< empty: nothing to say in it
+    };
+
+    /// Ends what is being spoken without a signal; true when something was.
     bool halt();
-    /// Plays the next ready piece, starts the next synthesis, and ends speaking when all is heard.
+    /// Plays the next ready sentence when nothing plays, and ends speaking when all is heard.
     void advance();
-    void startNextSynthesis();
-    /// An open_jtalk run of one piece into `wavPath`; `connectFirst` connects to it before it starts.
-    std::unique_ptr<QProcess> startProcess(const QString& piece, const VoiceSettings& settings, const QString& wavPath,
-                                           const std::function<void(QProcess*)>& connectFirst);
-    /// Reports the end of m_process to onSynthesisFinished().
-    void watch(QProcess* process);
-    /// Takes the prepared first sentence when it is the one of the text now being spoken.
-    void usePrepared();
-    void onPreparedFinished(bool succeeded);
-    void dropPrepared();
+    /// Starts the syntheses that the text being spoken and the prefetched texts still need.
+    void pump();
+    void start(const Key& key);
+    void onProcessEnded(QProcess* process, bool succeeded);
+    void onPlaybackFinished(quint64 serial);
+    /// Kills the run, which cleans up after itself when it has ended.
+    void abandon(Synthesis& synthesis);
+    /// Drops the abandoned runs from m_running.
+    void sweep();
+    const Entry* cached(const Key& key) const;
+    bool isRunning(const Key& key) const;
+    QList<Key> wanted() const;
     QString nextWavPath();
-    void onSynthesisFinished(bool succeeded);
-    void pollPlayback();
     static void removeFile(const QString& path);
 
     OpenJTalkInstallation m_installation;
     std::unique_ptr<SpeechOutput> m_output;
     std::unique_ptr<QTemporaryDir> m_tempDir;
 
-    // The text being spoken, piece by piece: synthesis runs ahead of playback.
-    VoiceSettings m_active;
-    QStringList m_pieces;
-    qsizetype m_nextPiece = 0;
-    std::unique_ptr<QProcess> m_process;
-    QString m_processWav;
-    qsizetype m_processPiece = 0;
-    QList<PcmBuffer> m_ready;
+    // The text being spoken.
+    QList<Key> m_pieces;
+    QList<bool> m_afterSentence; ///< per piece: the one before it ended a sentence
+    qsizetype m_nextPlay = 0;
+    QList<Key> m_failed; ///< pieces of this text open_jtalk could not make
     bool m_playing = false;
-    struct Prepared
-    {
-        QString piece;
-        VoiceSettings settings;
-        std::unique_ptr<QProcess> process; ///< null once it has finished
-        QString wav;
-        PcmBuffer pcm;
-    };
-    std::unique_ptr<Prepared> m_prepared;
-    QTimer m_pollTimer;
-    QTimer m_watchdog;
-    quint64 m_fileCounter = 0;
-    quint64 m_processSerial = 0;
+    quint64 m_playSerial = 0;
     bool m_speaking = false;
+
+    QList<Key> m_prefetch;
+    std::vector<Synthesis> m_running;
+    std::list<Entry> m_cache; ///< the most recently used first
+    quint64 m_fileCounter = 0;
 };

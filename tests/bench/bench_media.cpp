@@ -7,6 +7,7 @@
 #include "platform/media/media.h"
 #include "platform/media/midi_renderer.h"
 #include "sound/snd_api.h"
+#include "tests/bench/bench_targets.h"
 #include "tests/platform/sound_fixtures.h"
 
 #include <QCoreApplication>
@@ -16,9 +17,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <random>
 #include <thread>
 
 namespace {
@@ -92,6 +95,53 @@ void BM_ResidentMemoryAfterDemoMidi(benchmark::State& state)
 }
 BENCHMARK(BM_ResidentMemoryAfterDemoMidi)->Unit(benchmark::kSecond)->Iterations(1);
 
+/// Every General MIDI instrument in turn, fifteen channels at once, and the drums: a chord of a
+/// second on each program, 128 programs in about nine seconds.
+QByteArray everyInstrumentMidi()
+{
+    QByteArray ev;
+    for (int program = 0; program < 128; ++program) {
+        const int channel = program % 15 < 9 ? program % 15 : program % 15 + 1; // 9 is the drums
+        const char status = char(0xC0 | channel);
+        ev.append(SoundFixtures::varLen(0)).append(status).append(char(program));
+        ev.append(SoundFixtures::varLen(0)).append(char(0x90 | channel)).append(char(48 + program % 24)).append("\x60");
+        ev.append(SoundFixtures::varLen(0)).append("\x99").append(char(35 + program % 46)).append("\x60");
+        ev.append(SoundFixtures::varLen(32))
+            .append(char(0x80 | channel))
+            .append(char(48 + program % 24))
+            .append("\x40");
+    }
+    return SoundFixtures::midiImage(ev);
+}
+
+// The process's memory after a file that selects every instrument of the font.
+void BM_ResidentMemoryAfterEveryInstrument(benchmark::State& state)
+{
+    auto media = makeMedia();
+    if (!media->isAvailable()) {
+        state.SkipWithError("no audio device");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("every instrument.mid"));
+    SoundFixtures::writeFile(file, everyInstrumentMidi());
+    state.SetLabel(QFile::exists(kFluidR3) ? "FluidR3_GM" : media->soundFont().toStdString());
+    double peak = 0;
+    for (auto _ : state) {
+        mdlSndAPI::PlaySnd(*media, file, QStringLiteral("S2"), 0, 0);
+        spinUntil(
+            [&] {
+                peak = std::max(peak, residentMegabytes());
+                return !media->isPlaying(mdlSndAPI::Alias(QStringLiteral("S2")));
+            },
+            60000);
+    }
+    state.counters["rss_MB"] = residentMegabytes();
+    state.counters["peak_rss_MB"] = peak;
+    state.counters["target_MB"] = 100;
+}
+BENCHMARK(BM_ResidentMemoryAfterEveryInstrument)->Unit(benchmark::kSecond)->Iterations(1);
+
 void BM_DecodeWav2s22050Hz(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -161,7 +211,8 @@ struct Watched
 };
 
 // From a non-waiting PlaySnd of the demo melody to its first sample handed to the device, with
-// the sound font loaded. Target: 30 ms.
+// the sound font loaded, the device paused in between (as it is when all is silent). Target:
+// 10 ms median, 20 ms the worst of 20.
 void BM_PlaySndMidiToFirstSample(benchmark::State& state)
 {
     Watched w;
@@ -169,13 +220,21 @@ void BM_PlaySndMidiToFirstSample(benchmark::State& state)
         state.SkipWithError("no audio device or no demo melody");
         return;
     }
-    w.media->prepare(MediaType::Sequencer);
+    // As the program does at its start with the sounds its options name.
+    mdlSndAPI::PrepareSounds(*w.media, {demoMelody()});
     if (!spinUntil([&] { return w.media->isSoundFontLoaded(); }, 20000)) {
         state.SkipWithError("the sound font did not load");
         return;
     }
+    // The melody's instruments are loaded after the font; the program has done so long before
+    // anyone presses a key.
+    spinUntil([] { return false; }, 1000);
+    std::vector<double> times;
+    std::minstd_rand phase(905);
     for (auto _ : state) {
         w.firstSound = 0;
+        // A click comes at any moment of the device's period, not just after its last buffer.
+        std::this_thread::sleep_for(std::chrono::microseconds(phase() % 10000));
         const auto start = Clock::now();
         w.armed = true;
         mdlSndAPI::PlaySnd(*w.media, demoMelody(), QStringLiteral("S2"), 0, 0);
@@ -187,11 +246,20 @@ void BM_PlaySndMidiToFirstSample(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(heard - start).count());
         w.armed = false;
         mdlSndAPI::CloseAllSnd(*w.media);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        spinUntil([&] { return !w.media->isOutputRunning(); }, 5000);
+        times.push_back(std::chrono::duration<double>(heard - start).count() * 1000.0);
     }
-    state.counters["target_ms"] = 30;
+    // Each press's time, to see whether a slow one is the first or any.
+    if (qEnvironmentVariableIsSet("KARIO_BENCH_TIMES")) {
+        for (const double t : times)
+            std::fprintf(stderr, "%.1f ", t);
+        std::fprintf(stderr, "\n");
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
+    state.counters["worst_ms"] = times.empty() ? 0 : times.back();
 }
-BENCHMARK(BM_PlaySndMidiToFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_PlaySndMidiToFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Measured on the device's callback: the time until the mixer hands the device a buffer holding
 // the sound. A real device adds its own output latency on top, which no callback can see.
@@ -213,12 +281,15 @@ void BM_PlayToFirstSampleInOutput(benchmark::State& state)
         state.SkipWithError("no audio device");
         return;
     }
+    output->setPaused(false);
     state.SetLabel(output->name().toStdString());
     PcmBuffer pcm;
     pcm.samples.assign(std::size_t(Audio::kOutputRate) * 2, int16_t(1000));
     mixer.setSource(QStringLiteral("905S2"), std::make_shared<const PcmBuffer>(std::move(pcm)));
+    std::minstd_rand phase(905);
     for (auto _ : state) {
         heard = false;
+        std::this_thread::sleep_for(std::chrono::microseconds(phase() % 10000));
         const auto start = Clock::now();
         mixer.start(QStringLiteral("905S2"));
         while (!heard)
@@ -240,8 +311,14 @@ int main(int argc, char** argv)
             qputenv("SDL_AUDIODRIVER", "dummy");
     }
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchTargets::run(
+        argc, argv,
+        {BenchTargets::atMost("MIDI: call to first sample, median of 20 (ms)",
+                              "BM_PlaySndMidiToFirstSample/iterations:20/manual_time", 10, "median_ms"),
+         BenchTargets::atMost("MIDI: call to first sample, worst of 20 (ms)",
+                              "BM_PlaySndMidiToFirstSample/iterations:20/manual_time", 20, "worst_ms"),
+         BenchTargets::atMost("RSS after every GM instrument (MB)",
+                              "BM_ResidentMemoryAfterEveryInstrument/iterations:1", 100, "peak_rss_MB"),
+         BenchTargets::atMost("RSS after the demo melody (MB)", "BM_ResidentMemoryAfterDemoMidi/iterations:1", 100,
+                              "rss_MB")});
 }

@@ -31,9 +31,11 @@ public:
     bool isPlaying(const QString&) const override { return true; }
     bool isWaiting() const override { return true; }
     void prepare(MediaType type) override { prepared.append(type); }
+    void prepareFile(const QString& file) override { preparedFiles.append(file); }
 
     QString opened;
     QList<MediaType> prepared;
+    QStringList preparedFiles;
     int closeAllCalls = 0;
 };
 
@@ -91,11 +93,16 @@ private Q_SLOTS:
         });
         media.prepare(MediaType::Sequencer);
         media.prepare(MediaType::Sequencer);
+        media.prepareFile(QStringLiteral("melody.mid"));
+        media.prepareFile(QStringLiteral("melody.mid"));
         QVERIFY(!media.isRealized());
         media.realize();
         QCOMPARE(real->prepared, QList<MediaType>{MediaType::Sequencer});
+        QCOMPARE(real->preparedFiles, QStringList{QStringLiteral("melody.mid")});
         media.prepare(MediaType::WaveAudio);
         QCOMPARE(real->prepared, (QList<MediaType>{MediaType::Sequencer, MediaType::WaveAudio}));
+        media.prepareFile(QStringLiteral("bells.mid"));
+        QCOMPARE(real->preparedFiles, (QStringList{QStringLiteral("melody.mid"), QStringLiteral("bells.mid")}));
     }
 
     void signals_comeThrough()

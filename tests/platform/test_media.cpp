@@ -14,6 +14,9 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <functional>
+
 using namespace SoundFixtures;
 
 namespace {
@@ -86,6 +89,48 @@ qsizetype longestQuiet(const std::vector<float>& samples, qsizetype from, qsizet
     return longest;
 }
 
+/// Counts the output's frames whose left sample passes `test`, on the audio thread, so a test can
+/// wait until a sound has really reached the device instead of for a fixed time.
+class OutputWatch
+{
+public:
+    OutputWatch(Media& media, std::function<bool(float)> test) : m_test(std::move(test))
+    {
+        media.setOutputTap([this](const float* out, int frames) {
+            const qsizetype at = m_frames.load();
+            int n = 0;
+            for (int i = 0; i < frames; ++i) {
+                if (m_test(out[2 * i])) {
+                    ++n;
+                    m_last = at + i;
+                }
+            }
+            m_count += n;
+            m_frames += frames;
+        });
+    }
+    /// Frames that passed the test.
+    qsizetype count() const { return m_count.load(); }
+    /// Frames handed to the device so far, and the last that passed (-1: none).
+    qsizetype frames() const { return m_frames.load(); }
+    qsizetype last() const { return m_last.load(); }
+
+private:
+    std::function<bool(float)> m_test;
+    std::atomic<qsizetype> m_count = 0;
+    std::atomic<qsizetype> m_frames = 0;
+    std::atomic<qsizetype> m_last = -1;
+};
+
+/// The largest difference between neighbouring samples from `from` on.
+float largestStep(const std::vector<float>& samples, qsizetype from = 1)
+{
+    float step = 0;
+    for (std::size_t i = std::size_t(std::max<qsizetype>(from, 1)); i < samples.size(); ++i)
+        step = std::max(step, std::abs(samples[i] - samples[i - 1]));
+    return step;
+}
+
 } // namespace
 
 class MediaTest : public QObject
@@ -130,9 +175,10 @@ private Q_SLOTS:
         {
             Media media;
             connect(&media, &Media::finished, this, [&](const QString& alias) { finishedAliases << alias; });
+            const OutputWatch quarter(media, [](float v) { return std::abs(v - 0.25f) <= 1e-4f; });
             QVERIFY(media.open(longQuarter, MediaType::WaveAudio, QStringLiteral("905S2")));
             QVERIFY(media.play(QStringLiteral("905S2"), PlayMode::NoWait));
-            QTest::qWait(200);
+            QTRY_VERIFY_WITH_TIMEOUT(quarter.count() > kRate / 10, 20000);
             QVERIFY(media.open(shortEighth, MediaType::WaveAudio, QStringLiteral("905S2")));
             QVERIFY(media.play(QStringLiteral("905S2"), PlayMode::NoWait));
             QTRY_COMPARE_WITH_TIMEOUT(finishedAliases.size(), 1, 20000);
@@ -142,10 +188,59 @@ private Q_SLOTS:
         QVERIFY(countNear(out, 0.25f) > 0);
         QVERIFY2(countNear(out, 0.25f) < kRate * 35 / 10, "the first sound was cut off");
         QCOMPARE(countNear(out, 0.375f), 0);
-        // The second plays whole: 0.3 s.
-        QVERIFY2(std::abs(countNear(out, 0.125f, 0.002f) - kRate * 3 / 10) < 64,
-                 qPrintable(QString::number(countNear(out, 0.125f, 0.002f))));
+        // The second plays whole: 0.3 s, the first fading out over its first frames.
+        const qsizetype second = countNear(out, 0.125f, 0.002f);
+        QVERIFY2(second > kRate * 3 / 10 - AudioMixer::kFadeFrames - 64 && second < kRate * 3 / 10 + 64,
+                 qPrintable(QString::number(second)));
         QCOMPARE(finishedAliases, QStringList{QStringLiteral("905S2")});
+    }
+
+    void cut_fadesOutWithoutAStep_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("stop") << QStringLiteral("stop");
+        QTest::newRow("close") << QStringLiteral("close");
+        QTest::newRow("close all") << QStringLiteral("closeAll");
+        QTest::newRow("new sound on the alias") << QStringLiteral("replay");
+        QTest::newRow("played again") << QStringLiteral("again");
+    }
+
+    void cut_fadesOutWithoutAStep()
+    {
+        QFETCH(QString, action);
+        const QString alias = QStringLiteral("905Voice");
+        // Half of full scale held, after a rise of its own: the worst case for a cut.
+        PcmBuffer held = constantPcm(16384, 3.0);
+        for (qsizetype f = 0; f < 2000; ++f)
+            held.samples[std::size_t(2 * f)] = held.samples[std::size_t(2 * f + 1)] = int16_t(16384 * f / 2000);
+        {
+            Media media;
+            const OutputWatch loud(media, [](float v) { return v > 0.49f; });
+            QVERIFY(media.openPcm(held, alias));
+            QVERIFY(media.play(alias, PlayMode::NoWait));
+            QTRY_VERIFY_WITH_TIMEOUT(loud.count() > kRate / 10, 20000);
+            if (action == u"stop") {
+                media.stop(alias);
+            } else if (action == u"close") {
+                media.close(alias);
+            } else if (action == u"closeAll") {
+                media.closeAll();
+            } else if (action == u"replay") {
+                QVERIFY(media.openPcm(constantPcm(0, 0.2), alias));
+                QVERIFY(media.play(alias, PlayMode::NoWait));
+            } else {
+                const qsizetype before = loud.count();
+                QVERIFY(media.play(alias, PlayMode::NoWait)); // from its silent start again
+                QTRY_VERIFY_WITH_TIMEOUT(loud.count() > before + kRate / 10, 20000);
+                media.stop(alias);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!media.isOutputRunning(), 20000);
+        }
+        const std::vector<float> out = writtenLeft();
+        const qsizetype loudFrames = countNear(out, 0.5f, 1e-3f);
+        QVERIFY(loudFrames > kRate / 10);
+        // The steps of an 8 ms fade from 0.5; a cut without one would step by 0.5.
+        QVERIFY2(largestStep(out) < 0.005f, qPrintable(QString::number(largestStep(out))));
     }
 
     void wavAndMidi_onTwoChannels_bothReachTheOutput()
@@ -157,10 +252,13 @@ private Q_SLOTS:
         {
             Media media;
             QSignalSpy finished(&media, &Media::finished);
+            const OutputWatch music(media, [](float v) { return std::abs(v) > 0.001f; });
             QVERIFY(media.open(midi, MediaType::Sequencer, QStringLiteral("905S1")));
             QVERIFY(media.lengthMs(QStringLiteral("905S1")) >= 1000);
             QVERIFY(media.open(dc, MediaType::WaveAudio, QStringLiteral("905S2")));
             QVERIFY(media.play(QStringLiteral("905S1"), PlayMode::NoWait));
+            // The offset starts once the music is heard, however late a busy machine makes it.
+            QTRY_VERIFY_WITH_TIMEOUT(music.count() > 0, 20000);
             QVERIFY(media.play(QStringLiteral("905S2"), PlayMode::NoWait));
             QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 20000);
         }
@@ -272,35 +370,34 @@ private Q_SLOTS:
         const QString silence = m_dir.filePath(QStringLiteral("silence.wav"));
         QVERIFY(writeFile(midi, organMidi(20.0)));
         QVERIFY(writeFile(silence, constantWav(0.0, 0.5)));
-        {
-            Media media;
-            QSignalSpy finished(&media, &Media::finished);
-            QVERIFY(media.open(midi, MediaType::Sequencer, alias));
-            QTRY_VERIFY(media.isSoundFontLoaded());
+        Media media;
+        QSignalSpy finished(&media, &Media::finished);
+        const OutputWatch music(media, [](float v) { return std::abs(v) > 0.01f; });
+        QVERIFY(media.open(midi, MediaType::Sequencer, alias));
+        QTRY_VERIFY(media.isSoundFontLoaded());
+        QVERIFY(media.play(alias, PlayMode::NoWait));
+        QTRY_VERIFY_WITH_TIMEOUT(music.count() > kRate / 2, 20000);
+        // The cut takes effect at the device's next buffer at the latest.
+        const qsizetype cutAt = music.frames();
+        if (action == u"stop") {
+            media.stop(alias);
+        } else if (action == u"close") {
+            media.close(alias);
+        } else if (action == u"closeAll") {
+            media.closeAll();
+        } else {
+            QVERIFY(media.open(silence, MediaType::WaveAudio, alias));
             QVERIFY(media.play(alias, PlayMode::NoWait));
-            QTest::qWait(1000);
-            if (action == u"stop") {
-                media.stop(alias);
-            } else if (action == u"close") {
-                media.close(alias);
-            } else if (action == u"closeAll") {
-                media.closeAll();
-            } else {
-                QVERIFY(media.open(silence, MediaType::WaveAudio, alias));
-                QVERIFY(media.play(alias, PlayMode::NoWait));
-            }
-            QVERIFY(!media.isPlaying(alias) || action == u"replay");
-            QTest::qWait(1500);
-            QVERIFY(!media.isPlaying(alias));
-            QCOMPARE(finished.size(), action == u"replay" ? 1 : 0);
         }
-        const std::vector<float> out = writtenLeft();
-        const auto [first, last] = audibleSpan(out);
-        QVERIFY(first >= 0);
-        // Up to a second of music (less where a busy machine held the device back), then nothing:
-        // no release, no rest of the file.
-        const double seconds = double(last - first) / kRate;
-        QVERIFY2(seconds > 0.5 && seconds < 1.4, qPrintable(QString::number(seconds)));
+        QVERIFY(!media.isPlaying(alias) || action == u"replay");
+        QTRY_VERIFY_WITH_TIMEOUT(!media.isPlaying(alias), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!media.isOutputRunning(), 20000);
+        QCOMPARE(finished.size(), action == u"replay" ? 1 : 0);
+        // Then nothing but the fade: no release, no rest of the file.
+        constexpr qsizetype kBuffer = kRate / 100;
+        const qsizetype heardAfter = music.last() - cutAt;
+        QVERIFY2(heardAfter <= 2 * kBuffer + AudioMixer::kFadeFrames + Limiter::kLookaheadFrames,
+                 qPrintable(QString::number(heardAfter)));
     }
 
     void waitingPlay_returnsAfterTheEnd_whileTimersRunAndInputWaits_data()

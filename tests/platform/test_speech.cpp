@@ -5,6 +5,7 @@
 #include "platform/dialogs/dialog_seam.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/media/audio_decoder.h"
+#include "platform/media/loudness.h"
 #include "platform/media/speech.h"
 #include "platform/media/speech_openjtalk.h"
 #include "platform/media/voice_dialog.h"
@@ -126,7 +127,12 @@ public:
         m_playing = false;
     }
     bool isPlaying() const override { return m_playing; }
-    void end() { m_playing = false; }
+    /// The sound has been heard to its end.
+    void end()
+    {
+        m_playing = false;
+        notifyFinished();
+    }
 
     QList<PcmBuffer> played;
     QList<WavInfo> playedInfo;
@@ -530,10 +536,11 @@ private Q_SLOTS:
         QVERIFY2(firstVoiced >= 0 && firstVoiced < 0.1, qPrintable(QString::number(firstVoiced)));
         const double tail = afterLastAbove(output->played[0], kVoiced);
         QVERIFY(tail < 0.2);
-        // From the last voiced sample of one sentence to the first of the next, less the moment
-        // the engine takes to notice the end of the first.
+        // From the last voiced sample of one sentence to the first of the next: a speaker's pause
+        // between sentences, longer than the comma's inside one.
         const double pause = tail + firstAbove(output->played[1], kVoiced);
-        QVERIFY2(pause >= 0.3 && pause < 0.5, qPrintable(QString::number(pause)));
+        qInfo() << "pause between sentences" << pause;
+        QVERIFY2(pause >= 0.45 && pause <= 0.6, qPrintable(QString::number(pause)));
         output->end();
         QTRY_VERIFY(!engine.isSpeaking());
         QCOMPARE(spy.size(), 2);
@@ -552,7 +559,7 @@ private Q_SLOTS:
         const QString text = QStringLiteral("次は、市役所前です。お降りの方は、お知らせください。");
         engine.prepare(text);
         QVERIFY(output->played.isEmpty()); // nothing heard yet
-        QTest::qWait(3000);                // long enough for the sentence's synthesis
+        QTRY_VERIFY_WITH_TIMEOUT(engine.isReady(text, engine.settings()), 30000);
         QVERIFY(output->played.isEmpty());
         engine.speak(text);
         QCOMPARE(output->played.size(), 1); // from speak() itself
@@ -565,7 +572,7 @@ private Q_SLOTS:
 
         // Another text: the prepared sentence is not used.
         engine.prepare(QStringLiteral("発車します。"));
-        QTest::qWait(1000);
+        QTRY_VERIFY_WITH_TIMEOUT(engine.isReady(QStringLiteral("発車します。"), engine.settings()), 30000);
         engine.speak(QStringLiteral("あ"));
         QCOMPARE(output->played.size(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(output->played.size(), 3, 20000);
@@ -573,6 +580,74 @@ private Q_SLOTS:
         output->end();
         QTRY_VERIFY(!engine.isSpeaking());
         QVERIFY(QDir(engine.temporaryFolder()).entryList(QDir::Files).isEmpty());
+    }
+
+    void openJTalk_cache_hitPlaysFromMemory_missAfterAVoiceChangeFallsBack()
+    {
+        const OpenJTalkInstallation inst = OpenJTalkInstallation::find();
+        if (!inst.isComplete())
+            QSKIP("Open JTalk with a dictionary and a voice is not installed");
+        auto out = std::make_unique<FakeOutput>();
+        FakeOutput* output = out.get();
+        OpenJTalkEngine engine(inst, std::move(out));
+        const QString next = QStringLiteral("次は、市役所前です。");
+        const QString previous = QStringLiteral("次は、駅前です。");
+        engine.prefetch({next, previous});
+        QTRY_VERIFY_WITH_TIMEOUT(engine.isReady(next, engine.settings()) && engine.isReady(previous, engine.settings()),
+                                 30000);
+        QCOMPARE(engine.runningSyntheses(), 0);
+        // A hit: heard from speak() itself, no process started.
+        engine.speak(previous);
+        QCOMPARE(output->played.size(), 1);
+        QCOMPARE(engine.runningSyntheses(), 0);
+        output->end();
+        QTRY_VERIFY(!engine.isSpeaking());
+
+        // Another voice setting: what was made no longer fits, and the text is made anew.
+        VoiceSettings faster = engine.settings();
+        faster.speed = 150;
+        engine.setSettings(faster);
+        QVERIFY(!engine.isReady(next, engine.settings()));
+        QVERIFY(!engine.isReady(next, VoiceSettings()));
+        engine.speak(next);
+        QCOMPARE(output->played.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(output->played.size(), 2, 30000);
+        QVERIFY(output->playedInfo[1].rms > 300);
+        output->end();
+        QTRY_VERIFY(!engine.isSpeaking());
+        QVERIFY(engine.isReady(next, engine.settings())); // kept for the next time
+
+        engine.dropCache();
+        QVERIFY(!engine.isReady(next, engine.settings()));
+    }
+
+    void openJTalk_eachSentence_comesAtTheSameLoudness()
+    {
+        const OpenJTalkInstallation inst = OpenJTalkInstallation::find();
+        if (!inst.isComplete())
+            QSKIP("Open JTalk with a dictionary and a voice is not installed");
+        auto out = std::make_unique<FakeOutput>();
+        FakeOutput* output = out.get();
+        OpenJTalkEngine engine(inst, std::move(out));
+        // A short call, a long announcement, and one at half volume (6 dB under the others).
+        const struct
+        {
+            QString text;
+            int volume;
+        } cases[] = {{QStringLiteral("発車します。"), 100},
+                     {QStringLiteral("お降りの方は、お近くのボタンでお知らせください。"), 100},
+                     {QStringLiteral("次は、県立中央病院前です。"), 50}};
+        QList<double> levels;
+        for (const auto& c : cases) {
+            engine.setSettings({QString(), 100, 0, c.volume});
+            engine.speak(c.text);
+            QTRY_COMPARE_WITH_TIMEOUT(output->played.size(), levels.size() + 1, 30000);
+            levels.append(Loudness::integrated(output->played.last()) - 20.0 * std::log10(c.volume / 100.0));
+            output->end();
+            QTRY_VERIFY(!engine.isSpeaking());
+        }
+        for (const double lufs : levels)
+            QVERIFY2(std::abs(lufs - Loudness::kTargetLufs) < 0.5, qPrintable(QString::number(lufs)));
     }
 
     void openJTalk_stopEndsSynthesisAndPlayback_data()
@@ -598,10 +673,12 @@ private Q_SLOTS:
         QVERIFY(!engine.isSpeaking());
         QVERIFY(!output->isPlaying());
         QCOMPARE(output->stops, 1);
-        QVERIFY(QDir(engine.temporaryFolder()).entryList(QDir::Files).isEmpty());
+        // The runs are killed and cleaned up in the background, without a wait in stop().
+        QTRY_COMPARE_WITH_TIMEOUT(engine.runningSyntheses(), 0, 20000);
+        QTRY_VERIFY(QDir(engine.temporaryFolder()).entryList(QDir::Files).isEmpty());
         // Nothing of the stopped text comes later.
         const qsizetype played = output->played.size();
-        QTest::qWait(300);
+        QCoreApplication::processEvents();
         QCOMPARE(output->played.size(), played);
         QVERIFY(!engine.isSpeaking());
     }

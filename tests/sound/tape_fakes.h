@@ -115,8 +115,13 @@ public:
             m_log.append(QStringLiteral("prepare(%1)").arg(text));
     }
 
+    void prefetch(const QStringList& texts) override { prefetched = texts; }
+    void dropCache() override { ++cacheDrops; }
+
     VoiceSettings lastSettings;
     bool logPrepare = false;
+    QStringList prefetched; ///< the last prefetch() list
+    int cacheDrops = 0;
 
 private:
     QStringList& m_log;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The demo's sounds, its MIDI melodies and the voice, as they come out of the mixer through SDL's
-// disk driver: equally loud over their voiced parts, and never at full scale all together.
+// disk driver: equally loud as EBU R128 measures loudness, and never at full scale all together.
+#include "platform/media/loudness.h"
 #include "platform/media/media.h"
 #include "platform/media/speech_media.h"
 #include "platform/media/speech_openjtalk.h"
@@ -19,28 +20,19 @@ namespace {
 
 using DiskAudio::written;
 
-// Windows of 20 ms every 5 ms (so a short click is measured the same wherever it falls): louder
-// than -40 dBFS counts as voiced.
-constexpr int kWindowFrames = Audio::kOutputRate / 50;
-constexpr int kHopFrames = Audio::kOutputRate / 200;
-constexpr double kVoicedWindowRms = 0.01;
-
-/// RMS over the voiced windows, in dB of full scale; -200 when nothing is voiced.
-double voicedLevelDb(const std::vector<float>& samples)
+/// Integrated loudness of the output, in LUFS, from the sound's first sample to its last (the
+/// device's silence around it aside). R128 gates in blocks of 0.4 s: a shorter sound is measured
+/// as one block with silence after it.
+double loudnessOf(std::vector<float> stereo)
 {
-    double sum = 0;
-    qsizetype count = 0;
-    const qsizetype frames = qsizetype(samples.size()) / 2;
-    for (qsizetype start = 0; start + kWindowFrames <= frames; start += kHopFrames) {
-        double window = 0;
-        for (qsizetype i = start * 2; i < (start + kWindowFrames) * 2; ++i)
-            window += double(samples[std::size_t(i)]) * samples[std::size_t(i)];
-        if (std::sqrt(window / (kWindowFrames * 2)) > kVoicedWindowRms) {
-            sum += window;
-            count += qsizetype{kWindowFrames} * 2;
-        }
-    }
-    return count == 0 ? -200.0 : 10.0 * std::log10(sum / double(count));
+    const auto audible = [](float v) { return std::abs(v) > 1e-4f; };
+    const auto first = std::find_if(stereo.begin(), stereo.end(), audible);
+    const auto last = std::find_if(stereo.rbegin(), stereo.rend(), audible).base();
+    const qsizetype from = (first - stereo.begin()) / 2 * 2;
+    const qsizetype to = first < last ? ((last - stereo.begin()) + 1) / 2 * 2 : from;
+    stereo = std::vector<float>(stereo.begin() + from, stereo.begin() + to);
+    stereo.resize(std::max(stereo.size(), std::size_t(Audio::kOutputRate * 4 / 10) * 2), 0.0f);
+    return Loudness::integrated(stereo.data(), qsizetype(stereo.size()) / 2, 2, Audio::kOutputRate);
 }
 
 float peakOf(const std::vector<float>& samples)
@@ -76,7 +68,7 @@ private Q_SLOTS:
             QVERIFY2(QFile::exists(demoSound(name)), name);
     }
 
-    void demoSoundsMidiAndVoice_areEquallyLoud()
+    void demoSoundsMidiAndVoice_areWithinOneLoudnessUnit()
     {
         const OpenJTalkInstallation inst = OpenJTalkInstallation::find();
         if (!inst.isComplete())
@@ -90,7 +82,7 @@ private Q_SLOTS:
                 mdlSndAPI::PlaySnd(media, demoSound(name), QStringLiteral("S2"), 0, 0);
                 QTest::qWaitFor([&] { return !media.isPlaying(mdlSndAPI::Alias(QStringLiteral("S2"))); }, 6000);
             }
-            levels.insert(QLatin1String(name), voicedLevelDb(written()));
+            levels.insert(QLatin1String(name), loudnessOf(written()));
         }
         {
             Media media;
@@ -98,14 +90,15 @@ private Q_SLOTS:
             engine.speak(kAnnouncement);
             QTRY_VERIFY_WITH_TIMEOUT(!engine.isSpeaking(), 30000);
         }
-        levels.insert(QStringLiteral("voice"), voicedLevelDb(written()));
+        levels.insert(QStringLiteral("voice"), loudnessOf(written()));
 
         const auto [low, high] = std::minmax_element(levels.begin(), levels.end());
         QString report;
         for (auto it = levels.begin(); it != levels.end(); ++it)
-            report += QStringLiteral("%1 %2 dB; ").arg(it.key()).arg(it.value(), 0, 'f', 1);
+            report += QStringLiteral("%1 %2 LUFS; ").arg(it.key()).arg(it.value(), 0, 'f', 1);
         qInfo().noquote() << report;
-        QVERIFY2(*high - *low <= 3.0, qPrintable(report));
+        QVERIFY2(*high - *low <= 1.0, qPrintable(report));
+        QVERIFY2(std::abs(levels.value(QStringLiteral("voice")) - Loudness::kTargetLufs) <= 0.5, qPrintable(report));
     }
 
     void fourChannelsAndTheVoiceTogether_neverReachFullScale()

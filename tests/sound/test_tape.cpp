@@ -434,6 +434,48 @@ private Q_SLOTS:
         QCOMPARE(rig.log, QStringList());
     }
 
+    void positionChange_prefetchesTheNextAndThePreviousAnnouncement()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeTape(dir.path(), QStringLiteral("1tp.csv"), numbered(3)));
+        QVERIFY(writeTape(dir.path(), QStringLiteral("yomi.csv"), {QStringLiteral("放送,ほうそう")}));
+        Rig rig;
+        rig.tape.InitTape();
+        rig.tape.LoadTapeData(folderOf(dir), QStringLiteral("1"));
+        // Rewritten by the readings, as they will be spoken.
+        QCOMPARE(rig.fakeEngine->prefetched, QStringList{QStringLiteral("ほうそう1です。")});
+        rig.tape.cmdTapeNext_Click();
+        QCOMPARE(rig.fakeEngine->prefetched, QStringList{QStringLiteral("ほうそう2です。")});
+        rig.tape.cmdTapeNext_Click();
+        QCOMPARE(rig.fakeEngine->prefetched,
+                 QStringList({QStringLiteral("ほうそう3です。"), QStringLiteral("ほうそう1です。")}));
+        rig.tape.cmdTapeNext_Click();
+        QCOMPARE(rig.fakeEngine->prefetched, QStringList{QStringLiteral("ほうそう2です。")});
+        rig.tape.cmdTapeBack_Click();
+        QCOMPARE(rig.fakeEngine->prefetched,
+                 QStringList({QStringLiteral("ほうそう3です。"), QStringLiteral("ほうそう1です。")}));
+    }
+
+    void reload_dropsTheCacheOnlyWhenTheWordsChanged()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeTape(dir.path(), QStringLiteral("1tp.csv"), numbered(2)));
+        Rig rig;
+        rig.tape.InitTape();
+        rig.tape.LoadTapeData(folderOf(dir), QStringLiteral("1"));
+        const int afterFirstLoad = rig.fakeEngine->cacheDrops;
+        rig.tape.LoadTapeData(folderOf(dir), QStringLiteral("1"));
+        QCOMPARE(rig.fakeEngine->cacheDrops, afterFirstLoad);
+        QVERIFY(writeTape(dir.path(), QStringLiteral("1tp.csv"),
+                          {QStringLiteral("放送1です。,0,0"), QStringLiteral("放送2に変わりました。,0,0")}));
+        rig.tape.LoadTapeData(folderOf(dir), QStringLiteral("1"));
+        QCOMPARE(rig.fakeEngine->cacheDrops, afterFirstLoad + 1);
+        // New readings change the words too.
+        QVERIFY(writeTape(dir.path(), QStringLiteral("yomi.csv"), {QStringLiteral("放送,ほうそう")}));
+        rig.tape.LoadTapeData(folderOf(dir), QStringLiteral("1"));
+        QCOMPARE(rig.fakeEngine->cacheDrops, afterFirstLoad + 2);
+    }
+
     void speakTape_saysTheTextAsTheFoldersReadingsSayIt()
     {
         QTemporaryDir dir;
@@ -599,8 +641,10 @@ private Q_SLOTS:
         tape.cmdTapeStop_Click();
         QVERIFY(!engine->isSpeaking());
         QVERIFY(!media.isPlaying(voice));
+        // Killed runs are cleaned up in the background.
         const QString temp = static_cast<OpenJTalkEngine*>(engine)->temporaryFolder();
-        QVERIFY(QDir(temp).entryList(QDir::Files).isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(static_cast<OpenJTalkEngine*>(engine)->runningSyntheses(), 0, 20000);
+        QTRY_VERIFY(QDir(temp).entryList(QDir::Files).isEmpty());
         tape.ReleaseTape();
         QVERIFY(!QFileInfo::exists(temp));
     }

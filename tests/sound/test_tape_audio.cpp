@@ -30,6 +30,7 @@ public:
     bool play(const PcmBuffer& pcm) override
     {
         m_played.append(pcm);
+        notifyFinished();
         return true;
     }
     void stop() override {}
@@ -99,9 +100,11 @@ private Q_SLOTS:
             tape.cmdTapeNext_Click();
             QTRY_VERIFY_WITH_TIMEOUT(!tape.TapeVoice()->isSpeaking(), 30000);
         }
-        // Open JTalk alone leaves about 1.1 s between two sentences of their own files.
+        // Open JTalk alone leaves about 1.1 s between two sentences of their own files, and 0.49 s
+        // at a comma inside one; a speaker pauses a little longer between sentences than there.
         const double pause = longestPause(written());
-        QVERIFY2(pause >= 0.3 && pause <= 0.5, qPrintable(QString::number(pause)));
+        qInfo() << "pause between sentences" << pause;
+        QVERIFY2(pause >= 0.45 && pause <= 0.6, qPrintable(QString::number(pause)));
     }
 
     void readings_makeTheEngineSayTheKana()
@@ -132,7 +135,9 @@ private Q_SLOTS:
         const auto synthesis = [&](const QString& text) {
             const QString wav = dir.filePath(QStringLiteral("direct.wav"));
             return direct.synthesizeToFile(text, tape.TapeVoice()->settings(), wav)
-                       ? OpenJTalkEngine::trimmed(AudioDecoder::decodeFile(wav)).samples
+                       ? OpenJTalkEngine::forPlayback(AudioDecoder::decodeFile(wav),
+                                                      tape.TapeVoice()->settings().volume)
+                             .samples
                        : std::vector<int16_t>();
         };
         const std::vector<int16_t> kana = synthesis(QStringLiteral("ぼこいです。"));

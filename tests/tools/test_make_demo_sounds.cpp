@@ -96,7 +96,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("maxMs");
         QTest::newRow("route-setting beep") << QStringLiteral("route_set.wav") << 100 << 600;
         QTest::newRow("key click") << QStringLiteral("key_click.wav") << 5 << 100;
-        QTest::newRow("stepping chime") << QStringLiteral("step.wav") << 600 << 3000;
+        // Over before the stop's name of an announcement that starts with it.
+        QTest::newRow("stepping chime") << QStringLiteral("step.wav") << 400 << 750;
         QTest::newRow("pre-announcement chime 1") << QStringLiteral("chime1.wav") << 1000 << 4000;
         QTest::newRow("pre-announcement chime 2") << QStringLiteral("chime2.wav") << 1000 << 4000;
         QTest::newRow("pre-announcement chime 3") << QStringLiteral("chime3.wav") << 1000 << 4000;
@@ -120,8 +121,9 @@ private Q_SLOTS:
         }
         QVERIFY2(pcm.lengthMs() >= minMs && pcm.lengthMs() <= maxMs, qPrintable(QString::number(pcm.lengthMs())));
         const double level = peak(pcm, 0, pcm.frames());
-        // Loud enough to hear, with headroom for two channels sounding together.
-        QVERIFY2(level > 0.1 && level < 0.9, qPrintable(QString::number(level)));
+        // Under full scale; at the loudness of the voice by EBU R128 (the weighting hears a high
+        // beep at a lower peak than a chime).
+        QVERIFY2(level > 0.05 && level < 0.9, qPrintable(QString::number(level)));
         // No click at the end: the last few milliseconds are nearly silent.
         const double end = peak(pcm, pcm.frames() - Audio::kOutputRate / 200, pcm.frames());
         QVERIFY2(end < 0.02, qPrintable(QString::number(end)));

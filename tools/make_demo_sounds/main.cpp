@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Writes the demo's sounds: beeps, a key click and chimes as 16-bit WAV, melodies as standard MIDI
 // files. Everything is synthesised here from a few partials, so the demo ships no recorded audio.
-// Each sound's peak is set so that, over its voiced parts, it is as loud as the MIDI melodies and
-// the voice of the announcements (about -21 dB of full scale).
+// Each sound is brought to the loudness of the announcements' voice by EBU R128
+// (Loudness::kTargetLufs); the melodies too, through their channel volumes, as FluidSynth renders
+// them with the default sound font.
 #include "platform/base/safe_file.h"
+#include "platform/media/loudness.h"
+#include "platform/media/midi_renderer.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -88,14 +91,34 @@ void fadeOut(Sound& s, double seconds)
     }
 }
 
-void normalise(Sound& s, double peak)
+/// The loudness as the program plays the sound: a mono file on both channels. R128 gates in blocks
+/// of 0.4 s, so a shorter sound is measured as one block with silence after it.
+double loudnessOf(const Sound& s)
+{
+    std::vector<float> stereo;
+    stereo.reserve(s.frames() * 2);
+    for (std::size_t f = 0; f < s.frames(); ++f) {
+        stereo.push_back(float(s.samples[f * std::size_t(s.channels)]));
+        stereo.push_back(float(s.samples[f * std::size_t(s.channels) + std::size_t(s.channels - 1)]));
+    }
+    stereo.resize(std::max(stereo.size(), std::size_t(0.4 * s.rate) * 2), 0.0f);
+    return Loudness::integrated(stereo.data(), qsizetype(stereo.size()) / 2, 2, s.rate);
+}
+
+/// Scales the sound to `lufs`, its peak kept at or under `maxPeak`.
+void level(Sound& s, double lufs, double maxPeak = 0.7)
 {
     double max = 0;
     for (double v : s.samples)
         max = std::max(max, std::abs(v));
-    if (max > 0)
-        for (double& v : s.samples)
-            v *= peak / max;
+    if (max <= 0)
+        return;
+    for (double& v : s.samples)
+        v /= max; // the measure works on what is stored: floats near full scale
+    const double measured = loudnessOf(s);
+    const double gain = std::min(std::pow(10.0, (lufs - measured) / 20.0), maxPeak);
+    for (double& v : s.samples)
+        v *= gain;
 }
 
 void put(std::ostream& out, uint32_t value, int bytes)
@@ -153,37 +176,43 @@ Sound routeSetBeep()
     s.resize(0.32);
     beep(s, 0.02, 0.075, 2093.0, 1.0);
     beep(s, 0.15, 0.110, 2093.0, 1.0);
-    normalise(s, 0.13);
+    level(s, Loudness::kTargetLufs);
     return s;
 }
 
 Sound keyClick()
 {
-    // A short tick: a high partial that dies in a few milliseconds over a little noise.
+    // A short tick: a high partial that dies in a few milliseconds over a little noise, and a
+    // softer body under it that lets it reach the voice's loudness without a high peak.
     Sound s{44100, 1, {}};
-    s.resize(0.03);
+    s.resize(0.06);
     uint32_t noise = 12345;
     for (std::size_t f = 0; f < s.frames(); ++f) {
         const double t = double(f) / s.rate;
         noise = noise * 1664525u + 1013904223u;
         const double n = (double(noise >> 8) / double(1u << 24)) * 2.0 - 1.0;
-        s.samples[f] = std::exp(-t / 0.0015) * (std::sin(kTwoPi * 3800.0 * t) + 0.3 * n);
+        s.samples[f] = std::exp(-t / 0.0015) * (std::sin(kTwoPi * 3800.0 * t) + 0.3 * n) +
+                       0.6 * std::exp(-t / 0.012) * std::sin(kTwoPi * 1900.0 * t);
         // A short rise, so the click itself does not start with a step.
         s.samples[f] *= std::min(1.0, t / 0.0003);
     }
-    normalise(s, 0.6);
+    fadeOut(s, 0.01);
+    level(s, Loudness::kTargetLufs, 0.89);
     return s;
 }
 
 Sound steppingChime()
 {
-    // The soft "ピンポン" of the next stop: a falling major third.
+    // The soft "ピンポン" of the next stop: a falling major third, short. An announcement tied to
+    // the display starts its words with this sound, and the stop's name follows "次は、" and its
+    // pause about 0.85 s later: by then the chime has died away.
     Sound s{44100, 1, {}};
-    s.resize(1.8);
-    strike(s, 0.0, note(88), kBell, 1.0);  // E6
-    strike(s, 0.36, note(84), kBell, 1.0); // C6
-    fadeOut(s, 0.5);
-    normalise(s, 0.32);
+    s.resize(0.7);
+    const std::vector<Partial> shortBell{{1.0, 1.0, 0.22}, {2.0, 0.35, 0.12}, {3.01, 0.12, 0.07}, {4.17, 0.05, 0.04}};
+    strike(s, 0.0, note(88), shortBell, 1.0);  // E6
+    strike(s, 0.22, note(84), shortBell, 1.0); // C6
+    fadeOut(s, 0.25);
+    level(s, Loudness::kTargetLufs);
     return s;
 }
 
@@ -196,7 +225,7 @@ Sound announcementChime1()
     for (int i = 0; i < 4; ++i)
         strike(s, 0.3 * i, note(notes[i]), kVibraphone, 1.0, -0.3 + 0.2 * i);
     fadeOut(s, 0.8);
-    normalise(s, 0.37);
+    level(s, Loudness::kTargetLufs);
     return s;
 }
 
@@ -208,7 +237,7 @@ Sound announcementChime2()
     strike(s, 0.0, note(81), kSoftBell, 1.0);  // A5
     strike(s, 0.55, note(77), kSoftBell, 1.0); // F5
     fadeOut(s, 0.6);
-    normalise(s, 0.26);
+    level(s, Loudness::kTargetLufs);
     return s;
 }
 
@@ -222,7 +251,7 @@ Sound announcementChime3()
     strike(s, 0.5, note(88), kVibraphone, 1.0);  // E6
     strike(s, 0.5, note(76), kSoftBell, 0.4);    // E5 under it
     fadeOut(s, 0.7);
-    normalise(s, 0.41);
+    level(s, Loudness::kTargetLufs);
     return s;
 }
 
@@ -265,8 +294,18 @@ public:
         m_events.push_back({tick + length, {uint8_t(0x80 | channel), uint8_t(key), 0x40}});
     }
 
+    /// Turns every channel volume (controller 7) by `db`: the General MIDI volume curve
+    /// attenuates by about 40·log10(value / 127) dB.
+    void scaleVolumes(double db)
+    {
+        for (MidiEvent& e : m_events) {
+            if ((e.bytes[0] & 0xF0) == 0xB0 && e.bytes[1] == 7)
+                e.bytes[2] = uint8_t(std::clamp(std::lround(e.bytes[2] * std::pow(10.0, db / 40.0)), 1L, 127L));
+        }
+    }
+
     /// A format-0 file of this track.
-    bool write(const std::filesystem::path& path, uint16_t division) const
+    std::string image(uint16_t division) const
     {
         std::vector<MidiEvent> events = m_events;
         // Note-offs before note-ons at the same tick, so a repeated key sounds again.
@@ -294,7 +333,23 @@ public:
             'M', 'T', 'r', 'k', uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8), uint8_t(size)};
         out.write(reinterpret_cast<const char*>(trackHeader), sizeof trackHeader);
         out.write(reinterpret_cast<const char*>(track.data()), std::streamsize(track.size()));
-        return bool(out) && save(path, out.str());
+        return out.str();
+    }
+
+    /// Brings the file to `lufs` as `renderer` plays it (a few rounds: reverb and the volume
+    /// curve are not quite linear), then writes it. Without a renderer it is written as it is.
+    bool writeLevelled(const std::filesystem::path& path, uint16_t division, MidiRenderer* renderer, double lufs)
+    {
+        std::string bytes = image(division);
+        for (int round = 0; renderer && round < 5; ++round) {
+            const PcmBuffer pcm = renderer->render(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+            const double measured = Loudness::integrated(pcm);
+            if (measured <= Loudness::kSilent || std::abs(lufs - measured) < 0.2)
+                break;
+            scaleVolumes(lufs - measured);
+            bytes = image(division);
+        }
+        return save(path, bytes);
     }
 
 private:
@@ -303,7 +358,7 @@ private:
 
 constexpr uint16_t kDivision = 480;
 
-bool writeMelody(const std::filesystem::path& path)
+bool writeMelody(const std::filesystem::path& path, MidiRenderer* renderer)
 {
     // A short pentatonic tune on a celesta over soft strings, in the manner of a bus's
     // on-board melody. 96 beats a minute, eight bars of 4/4.
@@ -337,10 +392,10 @@ bool writeMelody(const std::filesystem::path& path)
     for (int bar = 0; bar < 8; ++bar)
         for (int key : chords[bar])
             t.noteAt(uint32_t(bar * 4 * kDivision), 4 * kDivision - 20, 1, key, 58);
-    return t.write(path, kDivision);
+    return t.writeLevelled(path, kDivision, renderer, Loudness::kTargetLufs);
 }
 
-bool writeBellChime(const std::filesystem::path& path)
+bool writeBellChime(const std::filesystem::path& path, MidiRenderer* renderer)
 {
     // The stepping "ピンポン" again, on tubular bells through the synthesiser.
     MidiTrack t;
@@ -349,7 +404,7 @@ bool writeBellChime(const std::filesystem::path& path)
     t.controller(0, 7, 110);
     t.noteAt(0, 360, 0, 88, 100);   // E6
     t.noteAt(360, 960, 0, 84, 100); // C6
-    return t.write(path, kDivision);
+    return t.writeLevelled(path, kDivision, renderer, Loudness::kTargetLufs);
 }
 
 } // namespace
@@ -374,8 +429,14 @@ int main(int argc, char** argv)
     ok = writeWav(dir / "chime1.wav", announcementChime1()) && ok;
     ok = writeWav(dir / "chime2.wav", announcementChime2()) && ok;
     ok = writeWav(dir / "chime3.wav", announcementChime3()) && ok;
-    ok = writeMelody(dir / "melody.mid") && ok;
-    ok = writeBellChime(dir / "step_bells.mid") && ok;
+    // The melodies are levelled as the program plays them; without a sound font they keep the
+    // channel volumes they are written with.
+    MidiRenderer renderer(MidiRenderer::defaultSoundFont());
+    MidiRenderer* levelling = renderer.isAvailable() ? &renderer : nullptr;
+    if (!levelling)
+        std::fprintf(stderr, "make_demo_sounds: no General MIDI sound font, the melodies are not levelled\n");
+    ok = writeMelody(dir / "melody.mid", levelling) && ok;
+    ok = writeBellChime(dir / "step_bells.mid", levelling) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_demo_sounds: writing into %s failed\n", dir.string().c_str());
         return 1;
