@@ -41,7 +41,7 @@ constexpr int64_t kMaxFrameWaitMs = 1000;
 
 // The most the enlarged strip may take: a name of about 25 cells at the full-screen scale of a 4K
 // screen. A longer one is enlarged piece by piece as it is painted.
-constexpr qsizetype kMaxScaledStripBytes = 16 * 1024 * 1024;
+constexpr qsizetype kMaxScaledStripBytes = qsizetype{16} * 1024 * 1024;
 
 } // namespace
 

@@ -61,7 +61,7 @@ template <std::size_t N> QString table(const std::array<HelpLine, N>& lines)
 QString asWritten(const QStringList& arguments, const QString& name)
 {
     for (const QString& argument : arguments) {
-        const QString bare = argument.section(u'=', 0, 0);
+        QString bare = argument.section(u'=', 0, 0);
         if (bare == u"--" + name || bare == u"-" + name)
             return bare;
     }

@@ -117,4 +117,4 @@ std::unique_ptr<SpeechEngine> createQtSpeechEngine()
 
 // The engine is compiled only where Qt TextToSpeech is found; naming its moc here keeps it built
 // when a build folder first configured without Qt TextToSpeech finds it later.
-#include "moc_speech_qt.cpp"
+#include "moc_speech_qt.cpp" // NOLINT(bugprone-suspicious-include): moc output, see above

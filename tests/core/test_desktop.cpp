@@ -264,7 +264,8 @@ private Q_SLOTS:
         // The settings file keeps each window's outer top-left in twips.
         const QPoint display(40, 30);
         const QPoint panel(700, 400);
-        writePlaces(display.x() * kTwips, display.y() * kTwips, panel.x() * kTwips, panel.y() * kTwips);
+        writePlaces(int64_t{display.x()} * kTwips, int64_t{display.y()} * kTwips, int64_t{panel.x()} * kTwips,
+                    int64_t{panel.y()} * kTwips);
 
         for (int cycle = 1; cycle <= 5; ++cycle) {
             QVERIFY(start());
@@ -327,7 +328,7 @@ private Q_SLOTS:
     {
         QVERIFY(startOpenbox());
         firstStart();
-        writePlaces(0, 0, 1200 * kTwips, 800 * kTwips);
+        writePlaces(0, 0, int64_t{1200} * kTwips, int64_t{800} * kTwips);
         // ×4 is 2172 × 1132: wider and taller than the screen; ×3 is 1629 × 849.
         writeView(4);
         QVERIFY(start());
@@ -354,7 +355,7 @@ private Q_SLOTS:
         firstStart();
         // The panel's own place lies under a ×3 display.
         const QPoint own(300, 200);
-        writePlaces(0, 0, own.x() * kTwips, own.y() * kTwips);
+        writePlaces(0, 0, int64_t{own.x()} * kTwips, int64_t{own.y()} * kTwips);
         writeView(scale);
         QVERIFY(start());
         Placed d = settled(kDisplayName);

@@ -39,9 +39,9 @@ void tape(const QByteArray& bytes)
     if (!again.ok() || again.entries.size() != fresh.size())
         std::abort();
     for (qsizetype i = 0; i < fresh.size(); ++i) {
-        if (kept.entries[i] != lines[i].entry)
+        if (kept.entries.at(i) != lines[i].entry)
             std::abort();
-        if (again.entries[i] != fresh[i].entry)
+        if (again.entries.at(i) != fresh[i].entry)
             std::abort();
     }
 }

@@ -40,7 +40,7 @@ void render(AudioMixer& mixer, qsizetype frames, std::vector<float>& out, int bu
         const int n = int(std::min<qsizetype>(buffer, frames - done));
         mixer.render(block.data(), n);
         for (int i = 0; i < n; ++i)
-            out.push_back(block[std::size_t(2 * i)]);
+            out.push_back(block[2 * std::size_t(i)]);
     }
 }
 
@@ -132,7 +132,7 @@ private Q_SLOTS:
         mixer.start(QStringLiteral("905S1"));
         mixer.start(QStringLiteral("905S2"));
         std::vector<float> out;
-        render(mixer, kRate * 2, out, buffer);
+        render(mixer, qsizetype{kRate} * 2, out, buffer);
 
         QVERIFY(peakOf(out, 0, qsizetype(out.size())) <= AudioMixer::kLimitLevel);
         // The tone's own steps are up to 0.5·2π·440/44100 ≈ 0.031, the loud sum's about 0.11; a
@@ -146,7 +146,7 @@ private Q_SLOTS:
         reference.start(QStringLiteral("905S1"));
         reference.start(QStringLiteral("905S2"));
         std::vector<float> whole;
-        render(reference, kRate * 2, whole, kRate * 2);
+        render(reference, qsizetype{kRate} * 2, whole, qsizetype{kRate} * 2);
         QCOMPARE(out.size(), whole.size());
         float difference = 0;
         for (std::size_t i = 0; i < out.size(); ++i)

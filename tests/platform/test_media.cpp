@@ -100,7 +100,7 @@ public:
             const qsizetype at = m_frames.load();
             int n = 0;
             for (int i = 0; i < frames; ++i) {
-                if (m_test(out[2 * i])) {
+                if (m_test(out[2 * std::size_t(i)])) {
                     ++n;
                     m_last = at + i;
                 }

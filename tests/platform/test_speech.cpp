@@ -92,7 +92,7 @@ double firstAbove(const PcmBuffer& pcm, double level)
 {
     for (qsizetype i = 0; i < qsizetype(pcm.samples.size()); ++i) {
         if (std::abs(pcm.samples[std::size_t(i)]) > level * 32768)
-            return double(i / Audio::kOutputChannels) / Audio::kOutputRate;
+            return double(i) / Audio::kOutputChannels / Audio::kOutputRate;
     }
     return -1;
 }
@@ -102,7 +102,7 @@ double afterLastAbove(const PcmBuffer& pcm, double level)
 {
     for (qsizetype i = qsizetype(pcm.samples.size()) - 1; i >= 0; --i) {
         if (std::abs(pcm.samples[std::size_t(i)]) > level * 32768)
-            return double(pcm.frames() - i / Audio::kOutputChannels) / Audio::kOutputRate;
+            return (double(pcm.frames()) - double(i) / Audio::kOutputChannels) / Audio::kOutputRate;
     }
     return -1;
 }

@@ -59,7 +59,7 @@ double longestPause(const std::vector<float>& stereo)
     const auto voiced = [](float v) { return std::abs(v) > 0.02f; };
     const auto first = std::find_if(stereo.begin(), stereo.end(), voiced) - stereo.begin();
     const auto last = stereo.rend() - std::find_if(stereo.rbegin(), stereo.rend(), voiced);
-    constexpr qsizetype kWindow = Audio::kOutputRate / 100 * 2;
+    constexpr qsizetype kWindow = qsizetype{Audio::kOutputRate / 100} * 2;
     qsizetype run = 0;
     qsizetype longest = 0;
     for (qsizetype start = first; start + kWindow <= last; start += kWindow) {
