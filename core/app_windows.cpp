@@ -42,6 +42,14 @@
 
 namespace {
 
+// Which of the options dialog's controls hold what the ports below ask for.
+constexpr int kRouteSettingSound = 0; // txtSelectSound
+constexpr int kResetSound = 1;        // txtSelectSound
+constexpr int kOneChimeSound = 3;     // txtSelectSound; the chimes of flags 1 … 3 follow it
+constexpr int kStepSound = 7;         // txtSelectSound; the sounds of values 1 … 3 follow it
+constexpr int kOneChime = 2;          // Option2: the one chime at every step forward
+constexpr int kChimeFirst = 0;        // Option7: the chime plays to its end before the words
+
 // --- the main display ----------------------------------------------------------------------------
 
 class DisplayAdapter final : public FareDisplayPort
@@ -118,10 +126,10 @@ public:
     explicit OptionsAdapter(const frmOption& option) : m_option(option) {}
     QString fareFolder() const override { return m_option.Text2(0).text(); }
     QString announcementFolder() const override { return m_option.Text2(1).text(); }
-    QString routeSettingSound() const override { return m_option.txtSelectSound(0).text(); }
-    QString resetSound() const override { return m_option.txtSelectSound(1).text(); }
-    QString stepSound() const override { return m_option.txtSelectSound(7).text(); }
-    QString stepSoundForValue(int value) const override { return m_option.txtSelectSound(7 + value).text(); }
+    QString routeSettingSound() const override { return m_option.txtSelectSound(kRouteSettingSound).text(); }
+    QString resetSound() const override { return m_option.txtSelectSound(kResetSound).text(); }
+    QString stepSound() const override { return m_option.txtSelectSound(kStepSound).text(); }
+    QString stepSoundForValue(int value) const override { return m_option.txtSelectSound(kStepSound + value).text(); }
     bool stepSoundAlways() const override { return m_option.Option2(0).Value(); }
     int stepSoundColumn() const override { return m_option.Combo1().ListIndex(); }
     bool stepSoundWaits() const override { return m_option.Option6(0).Value(); }
@@ -182,9 +190,10 @@ class TapeHostAdapter final : public mdlQ_Tape::TapeHost
 {
 public:
     TapeHostAdapter(frmCtl& ctl, const frmOption& option) : m_ctl(ctl), m_option(option) {}
-    bool Option2(int i) const override { return m_option.Option2(i).Value(); }
-    bool Option7(int i) const override { return m_option.Option7(i).Value(); }
-    QString txtSelectSound(int i) const override { return m_option.txtSelectSound(i).text(); }
+    bool oneChimeForEveryStep() const override { return m_option.Option2(kOneChime).Value(); }
+    bool chimeBeforeWords() const override { return m_option.Option7(kChimeFirst).Value(); }
+    QString oneChime() const override { return m_option.txtSelectSound(kOneChimeSound).text(); }
+    QString flaggedChime(int flag) const override { return m_option.txtSelectSound(kOneChimeSound + flag).text(); }
     void Command2_Click(int index) override { m_ctl.stepFromTape(index); }
     void setTapeControlEnabled(mdlQ_Tape::TapeControl control, bool enabled) override
     {

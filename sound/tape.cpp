@@ -4,7 +4,6 @@
 
 #include "platform/base/data_path.h"
 #include "platform/base/safe_file.h"
-#include "platform/base/support_lib.h"
 #include "platform/media/speech.h"
 #include "platform/media/speech_media.h"
 #include "platform/media/voice_dialog.h"
@@ -13,16 +12,6 @@
 #include <QFile>
 
 namespace mdlQ_Tape {
-
-namespace {
-
-// The one system the announcements were switched off on; kept so the behaviour is the same there.
-bool speechSwitchedOff()
-{
-    return GetOsInfo() == QLatin1StringView("Windows Vista");
-}
-
-} // namespace
 
 void MediaTapeSound::PlaySnd(const QString& file, const QString& channel, int16_t wait, int16_t pause)
 {
@@ -62,7 +51,7 @@ QString Tape::dialogCaption()
 
 void Tape::InitTape()
 {
-    if (!speechSwitchedOff() && m_createEngine) {
+    if (m_createEngine) {
         std::unique_ptr<SpeechEngine> engine = m_createEngine();
         if (engine && engine->isAvailable()) {
             m_voice = std::move(engine);
@@ -86,8 +75,6 @@ void Tape::ReleaseTape()
 
 void Tape::LoadTapeData(const QString& folder, const QString& route)
 {
-    if (speechSwitchedOff())
-        return;
     const QStringList before = spokenTexts();
     // How the announcement folder's place names are said; read at every route setting.
     m_readings = Readings::load(DataPath::resolve(folder, QStringLiteral("yomi.csv")));
@@ -153,14 +140,14 @@ bool Tape::flaggedChime(int16_t selector, QString& chime) const
 {
     if (selector < 1 || selector > 3)
         return false;
-    chime = m_host.txtSelectSound(3 + selector);
+    chime = m_host.flaggedChime(selector);
     return true;
 }
 
 void Tape::playChime(const QString& chime, const QString& channel)
 {
     // The option's value as it is stored: true is −1.
-    const int16_t wait = m_host.Option7(0) ? -1 : 0;
+    const int16_t wait = m_host.chimeBeforeWords() ? -1 : 0;
     // While a chime plays to its end, the engine works on the words that follow it.
     if (wait != 0 && m_voice && m_index >= 1 && m_index <= GetTapeCount())
         m_voice->prepare(spokenText(m_index));
@@ -181,8 +168,8 @@ void Tape::TapeNext()
     }
     QString chime;
     bool hasChime = false;
-    if (m_host.Option2(2)) {
-        chime = m_host.txtSelectSound(3);
+    if (m_host.oneChimeForEveryStep()) {
+        chime = m_host.oneChime();
         hasChime = true;
     } else {
         hasChime = flaggedChime(GetTapeSndFlag(m_index), chime);

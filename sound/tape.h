@@ -39,12 +39,14 @@ class TapeHost
 {
 public:
     virtual ~TapeHost() = default;
-    /// frmOption.Option2(i) selected; 2: always the one chime txtSelectSound(3) when stepping forward.
-    virtual bool Option2(int i) const = 0;
-    /// frmOption.Option7(i) selected; 0: the chime plays to its end before the announcement starts.
-    virtual bool Option7(int i) const = 0;
-    /// frmOption.txtSelectSound(i); 3 the one chime, 4 … 6 the chimes of selectors 1 … 3.
-    virtual QString txtSelectSound(int i) const = 0;
+    /// True when every step forward plays the one chime, whatever the announcement's chime flag.
+    virtual bool oneChimeForEveryStep() const = 0;
+    /// True when a chime plays to its end before the announcement starts.
+    virtual bool chimeBeforeWords() const = 0;
+    /// The one chime's sound file.
+    virtual QString oneChime() const = 0;
+    /// The chime of an announcement's chime flag 1 … 3.
+    virtual QString flaggedChime(int flag) const = 0;
     /// frmCtl.Command2_Click(index): steps the fare display exactly as "データ戻し" (0) and
     /// "データ送り" (1) do, stepping sound included.
     virtual void Command2_Click(int index) = 0;

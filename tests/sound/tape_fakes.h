@@ -33,9 +33,10 @@ class FakeTapeHost : public mdlQ_Tape::TapeHost
 public:
     explicit FakeTapeHost(QStringList& log) : m_log(log) {}
 
-    bool Option2(int i) const override { return i == 2 && alwaysChime; }
-    bool Option7(int i) const override { return i == 0 ? syncChime : !syncChime; }
-    QString txtSelectSound(int i) const override { return sounds.value(i); }
+    bool oneChimeForEveryStep() const override { return alwaysChime; }
+    bool chimeBeforeWords() const override { return syncChime; }
+    QString oneChime() const override { return sounds.value(3); }
+    QString flaggedChime(int flag) const override { return sounds.value(3 + flag); }
     void Command2_Click(int index) override { m_log.append(QStringLiteral("Command2_Click(%1)").arg(index)); }
     void setTapeControlEnabled(TapeControl control, bool on) override
     {
