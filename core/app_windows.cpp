@@ -50,6 +50,38 @@ constexpr int kStepSound = 7;         // txtSelectSound; the sounds of values 1 
 constexpr int kOneChime = 2;          // Option2: the one chime at every step forward
 constexpr int kChimeFirst = 0;        // Option7: the chime plays to its end before the words
 
+/// Option4's button of each ticket-date choice.
+int ticketDateButton(TicketDateChoice choice)
+{
+    switch (choice) {
+    case TicketDateChoice::EachDrawing:
+        return 0;
+    case TicketDateChoice::RouteSettingDay:
+        return 1;
+    case TicketDateChoice::Fixed:
+        return 2;
+    }
+    return 0;
+}
+
+/// The index of Check3 and Combo4 that holds each information number.
+int infoNumberRow(InfoNumber number)
+{
+    switch (number) {
+    case InfoNumber::StopPosition:
+        return 0;
+    case InfoNumber::TicketNumber:
+        return 1;
+    case InfoNumber::RouteNumber:
+        return 2;
+    case InfoNumber::FareColumn:
+        return 3;
+    }
+    return 0;
+}
+constexpr int kFareColumnList = 4;       // Combo4: the fare column the FareColumn number shows
+constexpr int kStopPositionFromZero = 4; // Check3: stop positions counted from 0
+
 // --- the main display ----------------------------------------------------------------------------
 
 class DisplayAdapter final : public FareDisplayPort
@@ -135,19 +167,16 @@ public:
     bool stepSoundWaits() const override { return m_option.Option6(0).Value(); }
     bool ticketDateIs(TicketDateChoice choice) const override
     {
-        return m_option.Option4(static_cast<int>(choice)).Value();
+        return m_option.Option4(ticketDateButton(choice)).Value();
     }
     QString fixedTicketDate() const override { return m_option.Label10().text(); }
     bool infoNumberShown(InfoNumber number) const override
     {
-        return m_option.Check3(static_cast<int>(number)).Value() == 1;
+        return m_option.Check3(infoNumberRow(number)).Value() == 1;
     }
-    int infoNumberCell(InfoNumber number) const override
-    {
-        return m_option.Combo4(static_cast<int>(number)).ListIndex();
-    }
-    int infoFareColumn() const override { return m_option.Combo4(4).ListIndex(); }
-    bool stopPositionFromZero() const override { return m_option.Check3(4).Value() == 1; }
+    int infoNumberCell(InfoNumber number) const override { return m_option.Combo4(infoNumberRow(number)).ListIndex(); }
+    int infoFareColumn() const override { return m_option.Combo4(kFareColumnList).ListIndex(); }
+    bool stopPositionFromZero() const override { return m_option.Check3(kStopPositionFromZero).Value() == 1; }
     int leadInMode() const override { return m_option.Combo6().ListIndex(); }
     bool ticketPreviewUsed() const override { return m_option.chkUseSeiriPrev().Value() == 1; }
     QString ticketPluginPath() const override { return m_option.txtSeiriPlgDir().text(); }
