@@ -33,9 +33,10 @@ constexpr float kVoiced = 0.02f; // -34 dBFS
 class BenchHost : public mdlQ_Tape::TapeHost
 {
 public:
-    bool Option2(int i) const override { return i == 2 && !chime.isEmpty(); }
-    bool Option7(int i) const override { return i == 0; } // synchronous chimes
-    QString txtSelectSound(int i) const override { return i == 3 ? chime : QString(); }
+    bool oneChimeForEveryStep() const override { return !chime.isEmpty(); }
+    bool chimeBeforeWords() const override { return true; } // synchronous chimes
+    QString oneChime() const override { return chime; }
+    QString flaggedChime(int) const override { return {}; }
     void Command2_Click(int) override {}
     void setTapeControlEnabled(mdlQ_Tape::TapeControl, bool) override {}
     void setTapeCaption(const QString&) override {}

@@ -46,9 +46,10 @@ QByteArray largestFile(Shape shape)
 class QuietHost final : public mdlQ_Tape::TapeHost
 {
 public:
-    bool Option2(int) const override { return false; }
-    bool Option7(int) const override { return false; }
-    QString txtSelectSound(int) const override { return {}; }
+    bool oneChimeForEveryStep() const override { return false; }
+    bool chimeBeforeWords() const override { return false; }
+    QString oneChime() const override { return {}; }
+    QString flaggedChime(int) const override { return {}; }
     void Command2_Click(int) override {}
     void setTapeControlEnabled(mdlQ_Tape::TapeControl, bool) override {}
     void setTapeCaption(const QString&) override {}
