@@ -64,6 +64,11 @@ function(kario_test name)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
+    # The sanitizer builds run several times slower, and a busy machine slower again: a timeout is
+    # there to stop a hang, never to judge speed.
+    if(KARIO_SANITIZE OR KARIO_TSAN)
+        math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 5")
+    endif()
     if(ARG_REALTIME)
         set(lsan ${KARIO_LSAN_FAST_OPTIONS})
     else()

@@ -117,8 +117,17 @@ private Q_SLOTS:
         click(keyAt(330, 1395));
         click(frame + QPoint(px(330) + 46, px(2250) + 10));
 
+        // The lamp test first (every cell lit): the screen before リセット and the test's own
+        // "系統選別中" are no stop, and on a busy machine either can still be on screen here.
+        QImage lamp;
+        QVERIFY2(XSession::waitFor([&] {
+                     lamp = XSession::screenshot(m_x);
+                     return !lamp.isNull() && litIn(lamp, PanelGeometry::degitRect(1)) > 600;
+                 }),
+                 "no lamp test");
+
         // Stop 1, no fares yet; the first "送り" announces the headsign and does not step.
-        QImage stop = waitForStop(0, QImage());
+        QImage stop = waitForStop(0, lamp);
         QVERIFY2(!stop.isNull(), "the first stop is not shown");
         const QPoint next(px(2085 + 660) + 20, px(1260 + 225) + 25); // cmdTapeNext in grpQ_Tape
         click(next);
