@@ -309,32 +309,9 @@ QSize deviceSize(const QSize& logical, qreal dpr)
     return {qMax(1, qRound(logical.width() * dpr)), qMax(1, qRound(logical.height() * dpr))};
 }
 
-// The numeric types; Bool is left out, as it reads as -1/0 and never counts as zero.
-bool isNumericVariant(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isZeroNumber(const QVariant& v)
 {
-    return isNumericVariant(v) && v.toDouble() == 0;
+    return PropertyBag::isNumeric(v) && v.toDouble() == 0;
 }
 
 namespace Name {

@@ -9,7 +9,7 @@
 
 namespace {
 
-bool isNumeric(const QVariant& v)
+bool numericType(const QVariant& v)
 {
     switch (v.typeId()) {
     case QMetaType::Char:
@@ -63,7 +63,7 @@ QVariant PropertyBag::value(const QString& name) const
 
 std::optional<double> PropertyBag::number(const QVariant& v)
 {
-    if (isNumeric(v))
+    if (numericType(v))
         return v.toDouble();
     switch (v.typeId()) {
     case QMetaType::Bool:
@@ -113,4 +113,9 @@ bool PropertyBag::boolean(const QString& name, bool fallback) const
     }
     const std::optional<double> d = number(v);
     return d ? *d != 0 : fallback;
+}
+
+bool PropertyBag::isNumeric(const QVariant& value)
+{
+    return numericType(value);
 }

@@ -35,6 +35,8 @@ public:
 
     /// The value as a number, when it is one; a boolean reads as −1 (True) or 0.
     static std::optional<double> number(const QVariant& value);
+    /// True for a value of a numeric type (a boolean or a text is none).
+    static bool isNumeric(const QVariant& value);
 
 private:
     QHash<QString, QVariant> m_values;
