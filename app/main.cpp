@@ -34,17 +34,14 @@
 
 namespace {
 
+using CommandLine::print;
+
 /// The windows after a complete close sequence, still reachable for the sanitizer's leak check.
 AppWindows* volatile g_leftToTheSystem = nullptr; // volatile: a store no code reads is kept
 
-void print(std::FILE* stream, const QString& text)
-{
-    std::fputs(text.toUtf8().constData(), stream);
-}
-
 QString programName(const QStringList& arguments)
 {
-    return arguments.isEmpty() ? QStringLiteral("905") : QFileInfo(arguments.first()).fileName();
+    return CommandLine::programName(arguments, QStringLiteral("905"));
 }
 
 /// Answers --help and --version; -1 when the request starts the program.
@@ -58,9 +55,7 @@ int answer(const CommandLine::Request& request, const QStringList& arguments)
         print(stdout, CommandLine::versionText(programName(arguments), QStringLiteral(KARIO_VERSION)));
         return 0;
     case CommandLine::Action::Error:
-        print(stderr, programName(arguments) + QStringLiteral(": ") + request.message + QLatin1Char('\n') +
-                          QStringLiteral("使い方は ") + programName(arguments) +
-                          QStringLiteral(" --help で表示されます\n"));
+        print(stderr, CommandLine::errorText(programName(arguments), request.message));
         return 2;
     case CommandLine::Action::Run:
         break;

@@ -14,14 +14,11 @@
 
 namespace {
 
-void print(std::FILE* stream, const QString& text)
-{
-    std::fputs(text.toUtf8().constData(), stream);
-}
+using CommandLine::print;
 
 QString programName(const QStringList& arguments)
 {
-    return arguments.isEmpty() ? QStringLiteral("905-editor") : QFileInfo(arguments.first()).fileName();
+    return CommandLine::programName(arguments, QStringLiteral("905-editor"));
 }
 
 int answer(const EditorCommandLine::Request& request, const QStringList& arguments)
@@ -34,9 +31,7 @@ int answer(const EditorCommandLine::Request& request, const QStringList& argumen
         print(stdout, CommandLine::versionText(programName(arguments), QStringLiteral(KARIO_VERSION)));
         return 0;
     case EditorCommandLine::Action::Error:
-        print(stderr, programName(arguments) + QStringLiteral(": ") + request.message + QLatin1Char('\n') +
-                          QStringLiteral("使い方は ") + programName(arguments) +
-                          QStringLiteral(" --help で表示されます\n"));
+        print(stderr, CommandLine::errorText(programName(arguments), request.message));
         return 2;
     case EditorCommandLine::Action::Run:
         break;
@@ -51,8 +46,10 @@ int main(int argc, char* argv[])
     QStringList raw;
     for (int i = 0; i < argc; ++i)
         raw.append(QString::fromLocal8Bit(argv[i]));
-    if (const EditorCommandLine::Request early = EditorCommandLine::parse(raw);
-        early.action == EditorCommandLine::Action::Help || early.action == EditorCommandLine::Action::Version)
+    // --help, --version and mistakes are answered before a display is opened, as 905 does; Qt's own
+    // options (-platform, -display, …) are left to Qt.
+    if (const EditorCommandLine::Request early = EditorCommandLine::parse(CommandLine::withoutToolkitOptions(raw));
+        early.action != EditorCommandLine::Action::Run)
         return answer(early, raw);
 
     QCoreApplication::setApplicationName(QStringLiteral("905-editor"));

@@ -2,6 +2,7 @@
 #include "platform/base/command_line.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 #include <array>
 
@@ -179,6 +180,22 @@ QString helpText(const QString& programName)
 QString versionText(const QString& programName, const QString& version)
 {
     return programName + QLatin1Char(' ') + version + QLatin1Char('\n');
+}
+
+QString programName(const QStringList& arguments, const QString& fallback)
+{
+    return arguments.isEmpty() ? fallback : QFileInfo(arguments.first()).fileName();
+}
+
+QString errorText(const QString& programName, const QString& message)
+{
+    return programName + QStringLiteral(": ") + message + QLatin1Char('\n') + QStringLiteral("使い方は ") +
+           programName + QStringLiteral(" --help で表示されます\n");
+}
+
+void print(std::FILE* stream, const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), stream);
 }
 
 } // namespace CommandLine

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
+
 namespace CommandLine {
 
 enum class Action
@@ -40,5 +42,14 @@ QString helpText(const QString& programName);
 
 /// The text of --version: the program's name and version.
 QString versionText(const QString& programName, const QString& version);
+
+/// The program's name as the command line started it (its file name), or `fallback`.
+QString programName(const QStringList& arguments, const QString& fallback);
+
+/// A mistake on the command line, said as every program of ours says it, with the hint to --help.
+QString errorText(const QString& programName, const QString& message);
+
+/// Writes `text` to `stream` in UTF-8.
+void print(std::FILE* stream, const QString& text);
 
 } // namespace CommandLine
