@@ -94,9 +94,9 @@ qsizetype longestQuiet(const std::vector<float>& samples, qsizetype from, qsizet
 class OutputWatch
 {
 public:
-    OutputWatch(Media& media, std::function<bool(float)> test) : m_test(std::move(test))
+    OutputWatch(Media& media, std::function<bool(float)> test) : m_media(media), m_test(std::move(test))
     {
-        media.setOutputTap([this](const float* out, int frames) {
+        m_media.setOutputTap([this](const float* out, int frames) {
             const qsizetype at = m_frames.load();
             int n = 0;
             for (int i = 0; i < frames; ++i) {
@@ -109,6 +109,11 @@ public:
             m_frames += frames;
         });
     }
+    // The audio thread goes on rendering until the media is gone; the mixer calls the tap under its
+    // lock, so once this returns no call can reach the watch any more.
+    ~OutputWatch() { m_media.setOutputTap({}); }
+    Q_DISABLE_COPY_MOVE(OutputWatch)
+
     /// Frames that passed the test.
     qsizetype count() const { return m_count.load(); }
     /// Frames handed to the device so far, and the last that passed (-1: none).
@@ -116,6 +121,7 @@ public:
     qsizetype last() const { return m_last.load(); }
 
 private:
+    Media& m_media;
     std::function<bool(float)> m_test;
     std::atomic<qsizetype> m_count = 0;
     std::atomic<qsizetype> m_frames = 0;
