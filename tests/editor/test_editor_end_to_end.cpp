@@ -135,7 +135,12 @@ private Q_SLOTS:
 
         // The stop page (Ctrl+PageUp): stop 3's name copied from its editor, pasted over stop 2's,
         // so that the simulator must show the two stops' names alike.
+        // The keys go to the stop page only once it is on screen (it is made when first shown, which
+        // a busy machine can make slow): wait until the window shows something else than the fares.
+        const QImage fares = XSession::screenshot(m_x);
         QVERIFY(key(QStringLiteral("ctrl+Prior")));
+        QVERIFY2(!XSession::waitForScreen(m_x, [&](const QImage& s) { return s != fares; }).isNull(),
+                 "the stop page does not appear");
         QVERIFY(key(QStringLiteral("Down Down F2 ctrl+a ctrl+c Escape Up F2 ctrl+a ctrl+v Return")));
         // Unsaved: the title carries the mark.
         QVERIFY(XSession::waitFor([&] { return m_x.findWindow(title) == 0; }));
