@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
+
 // Last: Xlib's macros (Status, Bool) break Qt headers that come after them.
 #include "tests/support/x_screen.h"
 
@@ -28,6 +30,18 @@ bool isLit(QColor c)
 bool isDot(QColor c)
 {
     return c.red() > 200 && c.green() > 200 && c.blue() < 100;
+}
+
+// The stop page's name preview: light amber dots (0x80C0FF as an OLE colour) on dark grey.
+bool isPreviewDot(QColor c)
+{
+    return std::abs(c.red() - 255) < 24 && std::abs(c.green() - 192) < 24 && std::abs(c.blue() - 128) < 24;
+}
+
+// The fare page's display preview stands on this grey; the stop page has none of it.
+bool isFarePreviewGround(QColor c)
+{
+    return c == QColor(0x2B, 0x2B, 0x2E);
 }
 
 // The selected cell's highlight (the style's selection colour: a saturated blue).
@@ -136,10 +150,17 @@ private Q_SLOTS:
         // The stop page (Ctrl+PageUp): stop 3's name copied from its editor, pasted over stop 2's,
         // so that the simulator must show the two stops' names alike.
         // The keys go to the stop page only once it is on screen (it is made when first shown, which
-        // a busy machine can make slow): wait until the window shows something else than the fares.
-        const QImage fares = XSession::screenshot(m_x);
+        // a busy machine can make slow): wait until the fare page's preview has gone and the stop
+        // page's shows the first stop's name in dots.
+        const QRect wholeScreen(0, 0, 1280, 800);
+        QVERIFY(countPixels(XSession::screenshot(m_x), wholeScreen, isFarePreviewGround) > 1000);
         QVERIFY(key(QStringLiteral("ctrl+Prior")));
-        QVERIFY2(!XSession::waitForScreen(m_x, [&](const QImage& s) { return s != fares; }).isNull(),
+        QVERIFY2(!XSession::waitForScreen(m_x,
+                                          [&](const QImage& s) {
+                                              return countPixels(s, wholeScreen, isFarePreviewGround) < 100 &&
+                                                     countPixels(s, wholeScreen, isPreviewDot) > 60;
+                                          })
+                      .isNull(),
                  "the stop page does not appear");
         QVERIFY(key(QStringLiteral("Down Down F2 ctrl+a ctrl+c Escape Up F2 ctrl+a ctrl+v Return")));
         // Unsaved: the title carries the mark.
