@@ -5,8 +5,10 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
+#include <tuple>
 
 namespace MidiFile {
 
@@ -62,11 +64,16 @@ private:
     qsizetype m_pos = 0;
 };
 
+constexpr int kChannels = 16;
+
 struct Track
 {
     bool ok = false;
     bool hasNotes = false;
     quint64 endTick = 0;
+    /// Per channel, the tick and the place in the track of its first note-on and program change.
+    std::array<std::optional<std::pair<quint64, quint32>>, kChannels> firstNote;
+    std::array<std::optional<std::pair<quint64, quint32>>, kChannels> firstProgram;
 };
 
 Track readTrack(QByteArrayView bytes, std::map<quint64, quint32>& tempos)
@@ -75,7 +82,9 @@ Track readTrack(QByteArrayView bytes, std::map<quint64, quint32>& tempos)
     TrackReader r(bytes);
     quint64 tick = 0;
     quint8 status = 0;
+    quint32 event = 0;
     while (!r.atEnd()) {
+        ++event;
         const auto delta = r.varLen();
         if (!delta)
             return track;
@@ -121,12 +130,18 @@ Track readTrack(QByteArrayView bytes, std::map<quint64, quint32>& tempos)
         if ((data1 & 0x80) != 0)
             return track;
         const quint8 kind = status & 0xF0;
+        const int channel = status & 0x0F;
+        if (kind == 0xC0 && !track.firstProgram[channel])
+            track.firstProgram[channel] = std::pair(tick, event);
         if (kind != 0xC0 && kind != 0xD0) {
             const auto data2 = r.byte();
             if (!data2 || (*data2 & 0x80) != 0)
                 return track;
-            if (kind == 0x90 && *data2 > 0)
+            if (kind == 0x90 && *data2 > 0) {
                 track.hasNotes = true;
+                if (!track.firstNote[channel])
+                    track.firstNote[channel] = std::pair(tick, event);
+            }
         }
         track.endTick = tick;
     }
@@ -179,6 +194,14 @@ Info inspect(QByteArrayView smf)
     qint64 pos = 8 + qint64(headerLength);
     int found = 0;
     bool hasNotes = false;
+    // The player takes the tracks of one tick in their order: events compare by (tick, track, place).
+    using Moment = std::tuple<quint64, int, quint32>;
+    std::array<std::optional<Moment>, kChannels> firstNote;
+    std::array<std::optional<Moment>, kChannels> firstProgram;
+    const auto earliest = [](std::optional<Moment>& kept, const Moment& candidate) {
+        if (!kept || candidate < *kept)
+            kept = candidate;
+    };
     while (found < tracks) {
         if (smf.size() - pos < 8)
             return info;
@@ -193,6 +216,14 @@ Info inspect(QByteArrayView smf)
             if (!t.ok)
                 return info;
             hasNotes = hasNotes || t.hasNotes;
+            const quint64 offset = format == 2 ? sequenceStart : 0;
+            for (int c = 0; c < kChannels; ++c) {
+                if (t.firstNote[c])
+                    earliest(firstNote[c], Moment(offset + t.firstNote[c]->first, found, t.firstNote[c]->second));
+                if (t.firstProgram[c])
+                    earliest(firstProgram[c],
+                             Moment(offset + t.firstProgram[c]->first, found, t.firstProgram[c]->second));
+            }
             if (format == 2) {
                 for (const auto& [tick, tempo] : own)
                     tempos[sequenceStart + tick] = tempo;
@@ -207,6 +238,10 @@ Info inspect(QByteArrayView smf)
     }
     info.valid = true;
     info.hasNotes = hasNotes;
+    for (int c = 0; c < kChannels; ++c) {
+        if (firstNote[c] && (!firstProgram[c] || *firstNote[c] < *firstProgram[c]))
+            info.defaultProgramChannels |= quint16(1u << c);
+    }
     info.lengthMs = ticksToMs(endTick, division, tempos);
     return info;
 }

@@ -16,6 +16,9 @@ struct Info
     bool valid = false;    ///< a header and every track it announces, each parsed to its end
     bool hasNotes = false; ///< at least one note-on with a velocity above 0
     qint64 lengthMs = 0;   ///< from the first to the last event, through the file's tempo changes
+    /// Bit n: channel n (0-based) plays a note before any program change of its own, so it sounds
+    /// with the channel's default instrument (program 0; the drum kit on channel 10).
+    quint16 defaultProgramChannels = 0;
 };
 
 /// Walks the header and the tracks: chunk lengths within the file, events with running status,

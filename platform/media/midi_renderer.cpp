@@ -118,21 +118,40 @@ struct Synth
         fluid_settings_setint(set, "synth.cpu-cores", 1);
         // Only the samples of the instruments a file selects are read and held.
         fluid_settings_setint(set, "synth.dynamic-sample-loading", 1);
+        // The synthesiser is reset when a file ends (reset()), not by the player when one starts.
+        fluid_settings_setint(set, "player.reset-synth", 0);
         s->synth.reset(new_fluid_synth(set));
         if (!s->synth)
             return nullptr;
-        if (fluid_synth_sfload(s->synth.get(), QFile::encodeName(soundFont).constData(), 1) == FLUID_FAILED)
+        // No instrument is selected on loading: FluidSynth would give every channel the piano and
+        // the drum kit, about 19 MB of samples with the General MIDI font, whether a file plays
+        // them or not. A file's channels get their instruments in begin().
+        if (fluid_synth_sfload(s->synth.get(), QFile::encodeName(soundFont).constData(), 0) == FLUID_FAILED)
             return nullptr;
         return s;
     }
 
+    /// Selects the default instrument on the channels that play before a program change of
+    /// their own (the others are given theirs by the file).
+    void selectDefaults(quint16 channels)
+    {
+        for (int channel = 0; channel < fluid_synth_count_midi_channels(synth.get()) && channel < 16; ++channel) {
+            if (channels & (1u << channel))
+                fluid_synth_program_change(synth.get(), channel, 0);
+        }
+    }
+
     /// Silences the synthesiser for the next file: voices cut at once, controllers and programs
-    /// back to their defaults. The reverb and chorus keep ringing after that until drain() has
-    /// run them down to about -70 dB, where what is left under the next file is inaudible.
+    /// back to their defaults, and no instrument selected, so that only the pinned ones stay
+    /// loaded. The reverb and chorus keep ringing after that until drain() has run them down to
+    /// about -70 dB, where what is left under the next file is inaudible.
     void reset()
     {
-        fluid_synth_all_sounds_off(synth.get(), -1);
-        fluid_synth_system_reset(synth.get());
+        fluid_synth_t* s = synth.get();
+        fluid_synth_all_sounds_off(s, -1);
+        fluid_synth_system_reset(s);
+        for (int channel = 0; channel < fluid_synth_count_midi_channels(s); ++channel)
+            fluid_synth_unset_program(s, channel);
         ringing = true;
     }
 
@@ -159,8 +178,9 @@ struct Synth
 class MidiStream final : public AudioStream
 {
 public:
-    MidiStream(QByteArray smf, qint64 lengthMs, bool preloadOnly = false)
-        : preloadOnly(preloadOnly), m_smf(std::move(smf)), m_lengthMs(lengthMs)
+    MidiStream(QByteArray smf, const MidiFile::Info& info, qint64 lengthMs, bool preloadOnly = false)
+        : preloadOnly(preloadOnly), defaultProgramChannels(info.defaultProgramChannels), m_smf(std::move(smf)),
+          m_lengthMs(lengthMs)
     {
         m_ring.resize(std::size_t(kRingFrames) * 2);
     }
@@ -211,6 +231,7 @@ public:
 
     /// Not to be heard: one block selects the file's first instruments, which then stay loaded.
     const bool preloadOnly;
+    const quint16 defaultProgramChannels;
     // Renderer state, touched by the renderer's thread only.
     Synth* synth = nullptr;
     std::unique_ptr<fluid_player_t, PlayerDelete> player;
@@ -354,6 +375,7 @@ private:
             return false; // all busy: a later turn
         synth->busy = true;
         stream.synth = synth;
+        synth->selectDefaults(stream.defaultProgramChannels);
         stream.player.reset(new_fluid_player(synth->synth.get()));
         if (!stream.player ||
             fluid_player_add_mem(stream.player.get(), stream.smf().constData(), std::size_t(stream.smf().size())) !=
@@ -498,7 +520,8 @@ std::shared_ptr<AudioStream> MidiRenderer::stream(const QByteArray& smf)
     const MidiFile::Info info = MidiFile::inspect(smf);
     if (!info.valid || !info.hasNotes)
         return nullptr;
-    auto stream = std::make_shared<MidiStream>(smf, std::min<qint64>(info.lengthMs, qint64(Audio::kMaxSeconds) * 1000));
+    auto stream =
+        std::make_shared<MidiStream>(smf, info, std::min<qint64>(info.lengthMs, qint64(Audio::kMaxSeconds) * 1000));
     m_worker->add(stream);
     return stream;
 }
@@ -509,7 +532,7 @@ void MidiRenderer::preload(const QByteArray& smf)
         return;
     const MidiFile::Info info = MidiFile::inspect(smf);
     if (info.valid && info.hasNotes)
-        m_worker->add(std::make_shared<MidiStream>(smf, 0, true));
+        m_worker->add(std::make_shared<MidiStream>(smf, info, 0, true));
 }
 
 PcmBuffer MidiRenderer::renderFile(const QString& path)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QtEndian>
 
@@ -88,23 +89,34 @@ inline QByteArray varLen(quint32 value)
     return bytes;
 }
 
+/// A MIDI file of these tracks (format 0 for one, else 1); each is its bytes before its end marker.
+inline QByteArray midiImage(const QList<QByteArray>& tracks, quint16 division = 480)
+{
+    QByteArray out("MThd");
+    out.append("\x00\x00\x00\x06\x00", 5);
+    out.append(char(tracks.size() > 1 ? 1 : 0));
+    out.append(char(tracks.size() >> 8));
+    out.append(char(tracks.size() & 0xFF));
+    out.append(char(division >> 8));
+    out.append(char(division & 0xFF));
+    for (const QByteArray& events : tracks) {
+        QByteArray track = events;
+        track.append(varLen(0));
+        track.append("\xFF\x2F\x00", 3);
+        out.append("MTrk");
+        out.append(char(track.size() >> 24));
+        out.append(char(track.size() >> 16));
+        out.append(char(track.size() >> 8));
+        out.append(char(track.size()));
+        out.append(track);
+    }
+    return out;
+}
+
 /// A format-0 MIDI file of one track; `events` is the track's bytes before its end marker.
 inline QByteArray midiImage(const QByteArray& events, quint16 division = 480)
 {
-    QByteArray track = events;
-    track.append(varLen(0));
-    track.append("\xFF\x2F\x00", 3);
-    QByteArray out("MThd");
-    out.append("\x00\x00\x00\x06\x00\x00\x00\x01", 8);
-    out.append(char(division >> 8));
-    out.append(char(division & 0xFF));
-    out.append("MTrk");
-    out.append(char(track.size() >> 24));
-    out.append(char(track.size() >> 16));
-    out.append(char(track.size() >> 8));
-    out.append(char(track.size()));
-    out.append(track);
-    return out;
+    return midiImage(QList<QByteArray>{events}, division);
 }
 
 /// Two piano notes of one beat each at 120 beats a minute: one second of music.

@@ -66,6 +66,41 @@ private Q_SLOTS:
         QVERIFY(peak(pcm, Audio::kOutputRate / 2, Audio::kOutputRate) > 0.02);
     }
 
+    void render_withoutProgramChange_soundsWithTheDefaultInstrument_data()
+    {
+        QTest::addColumn<QByteArray>("events");
+        QByteArray melodic;
+        melodic.append(varLen(0)).append("\x91\x48\x64", 3);
+        melodic.append(varLen(480)).append("\x81\x48\x40", 3);
+        QTest::newRow("channel 2") << melodic;
+        QByteArray drums;
+        drums.append(varLen(0)).append("\x99\x26\x64", 3);
+        drums.append(varLen(480)).append("\x89\x26\x40", 3);
+        QTest::newRow("the drum channel") << drums;
+        QByteArray changedLater = melodic;
+        changedLater.append(varLen(0)).append("\xC1\x13", 2);
+        changedLater.append(varLen(0)).append("\x91\x4C\x64", 3);
+        changedLater.append(varLen(480)).append("\x81\x4C\x40", 3);
+        QTest::newRow("a program change after the first note") << changedLater;
+    }
+
+    void render_withoutProgramChange_soundsWithTheDefaultInstrument()
+    {
+        // After a file that gave channel 2 an organ, and once more on its own: the synthesiser
+        // selects only the instruments a file asks for, and the default one where it asks none.
+        QByteArray organ;
+        organ.append(varLen(0)).append("\xC1\x13", 2);
+        organ.append(varLen(0)).append("\x91\x3C\x64", 3);
+        organ.append(varLen(240)).append("\x81\x3C\x40", 3);
+        QFETCH(QByteArray, events);
+        for (int round = 0; round < 2; ++round) {
+            if (round == 0)
+                QVERIFY(!m_renderer->render(midiImage(organ)).isEmpty());
+            const PcmBuffer pcm = m_renderer->render(midiImage(events));
+            QVERIFY2(peak(pcm, 0, Audio::kOutputRate / 4) > 0.02, round == 0 ? "after the organ" : "again");
+        }
+    }
+
     void render_notAMidiFile_isEmpty_data()
     {
         QTest::addColumn<QByteArray>("bytes");

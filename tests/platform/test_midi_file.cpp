@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+// What the MIDI file walker finds out ahead of playing: which channels sound with their default
+// instrument, so the synthesiser selects it for them and nothing else.
+#include "platform/media/midi_file.h"
+#include "tests/platform/sound_fixtures.h"
+
+#include <QTest>
+
+using namespace SoundFixtures;
+
+namespace {
+
+QByteArray timed(quint32 delta, const char* bytes, int size)
+{
+    return varLen(delta).append(bytes, size);
+}
+
+} // namespace
+
+class MidiFileTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void defaultProgramChannels_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("tracks");
+        QTest::addColumn<int>("channels");
+        const QByteArray noteOn1 = timed(0, "\x90\x3C\x64", 3);
+        const QByteArray noteOff1 = timed(240, "\x80\x3C\x40", 3);
+        const QByteArray program1 = timed(0, "\xC0\x13", 2);
+        QTest::newRow("no program change") << QList<QByteArray>{noteOn1 + noteOff1} << 0x0001;
+        QTest::newRow("program change first") << QList<QByteArray>{program1 + noteOn1 + noteOff1} << 0;
+        QTest::newRow("note first, then a program change")
+            << QList<QByteArray>{noteOn1 + noteOff1 + program1 + noteOn1} << 0x0001;
+        QTest::newRow("drum channel, running status")
+            << QList<QByteArray>{timed(0, "\x99\x26\x64", 3) + timed(120, "\x26\x00", 2)} << 0x0200;
+        QTest::newRow("a note-on of velocity 0 is no note")
+            << QList<QByteArray>{timed(0, "\x92\x3C\x00", 3) + timed(0, "\xC2\x05", 2) + timed(10, "\x92\x3C\x64", 3)}
+            << 0;
+        QTest::newRow("a program change of another channel does not count")
+            << QList<QByteArray>{timed(0, "\xC1\x05", 2) + noteOn1 + noteOff1} << 0x0001;
+        QTest::newRow("same tick: the program's track comes first")
+            << QList<QByteArray>{program1, noteOn1 + noteOff1} << 0;
+        QTest::newRow("same tick: the note's track comes first")
+            << QList<QByteArray>{noteOn1 + noteOff1, program1} << 0x0001;
+        QTest::newRow("later tick in an earlier track")
+            << QList<QByteArray>{timed(480, "\xC0\x13", 2), noteOn1 + noteOff1} << 0x0001;
+        QTest::newRow("channels 1 and 16")
+            << QList<QByteArray>{noteOn1 + noteOff1 + timed(0, "\x9F\x40\x64", 3) + timed(10, "\x8F\x40\x00", 3)}
+            << 0x8001;
+    }
+
+    void defaultProgramChannels()
+    {
+        QFETCH(QList<QByteArray>, tracks);
+        QFETCH(int, channels);
+        const MidiFile::Info info = MidiFile::inspect(midiImage(tracks));
+        QVERIFY(info.valid);
+        QCOMPARE(int(info.defaultProgramChannels), channels);
+    }
+};
+
+QTEST_GUILESS_MAIN(MidiFileTest)
+#include "test_midi_file.moc"
