@@ -27,6 +27,18 @@ void reportPictureError(Form1& form, int code)
                   MsgBox::Buttons::Ok});
 }
 
+/// "bmp", "gif" or "jpeg" by a file's first bytes; empty for anything else.
+QByteArray pictureFormat(const QByteArray& head)
+{
+    if (head.startsWith("BM"))
+        return QByteArrayLiteral("bmp");
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
+        return QByteArrayLiteral("gif");
+    if (head.startsWith("\xFF\xD8\xFF"))
+        return QByteArrayLiteral("jpeg");
+    return {};
+}
+
 } // namespace
 
 Backlight::Backlight(Form1& form, const DisplayOptions& options) : m_form(form), m_options(options) {}
@@ -63,6 +75,7 @@ QString Backlight::errorText(int code)
     return text;
 }
 
+
 QImage Backlight::LoadPicture(const QString& path)
 {
     const QFileInfo info(path);
@@ -81,11 +94,13 @@ QImage Backlight::LoadPicture(const QString& path)
 QImage Backlight::ReadPicture(QIODevice& device)
 {
     // The kind is taken from the content, not the name, and only the three panel kinds are read.
-    QImageReader reader(&device);
-    reader.setDecideFormatFromContent(true);
-    const QByteArray format = reader.format();
-    if (format != "bmp" && format != "gif" && format != "jpeg")
+    // The signature is looked at here: Qt's own detection would load every image plug-in there
+    // is (TIFF, WebP, SVG, …) to ask each, a dozen libraries at every start.
+    const QByteArray format = pictureFormat(device.peek(6));
+    if (format.isEmpty())
         throw RuntimeError(ErrorCode::InvalidPicture);
+    QImageReader reader(&device, format);
+    reader.setAutoDetectImageFormat(false);
     const auto tooLarge = [](QSize size) { return size.width() > kMaxPictureSide || size.height() > kMaxPictureSide; };
     if (tooLarge(reader.size()))
         throw RuntimeError(ErrorCode::InvalidPicture);
