@@ -281,32 +281,9 @@ QString shownText(const QVariant& value, int16_t zeroMode, int16_t fillZero, int
 
 namespace {
 
-const QString& faceName(int16_t style)
-{
-    static const QString a = QStringLiteral("Q_DegitA");
-    static const QString b = QStringLiteral("Q_DegitB");
-    static const QString c = QStringLiteral("Q_DegitC");
-    switch (style) {
-    case 1:
-        return b;
-    case 2:
-        return c;
-    default:
-        return a;
-    }
-}
-
 int16_t sizeRow(int16_t degitSize)
 {
     return (degitSize >= 1 && degitSize <= 3) ? degitSize : int16_t(0);
-}
-
-// The outlines are taken at a large size and scaled onto the cell, so every size is fitted exactly.
-constexpr int kOutlinePixelSize = 100;
-
-QSize deviceSize(const QSize& logical, qreal dpr)
-{
-    return {qMax(1, qRound(logical.width() * dpr)), qMax(1, qRound(logical.height() * dpr))};
 }
 
 bool isZeroNumber(const QVariant& v)
@@ -514,8 +491,6 @@ void Q_Degit::setViewScale(int scale)
         return;
     m_viewScale = scale;
     resizeToCells();
-    if (m_drawn)
-        render(devicePixelRatioF());
     update();
 }
 
@@ -526,12 +501,7 @@ void Q_Degit::paintEvent(QPaintEvent* event)
         p.fillRect(event->rect(), OleColor::toQColor(m_backColor));
         return;
     }
-    // The image is only made again when the surface itself changed (resized, or moved to a screen of
-    // another pixel ratio); it then shows the same as before.
-    const qreal dpr = devicePixelRatioF();
-    if (!qFuzzyCompare(m_image.devicePixelRatio(), dpr) || m_image.size() != deviceSize(size(), dpr))
-        render(dpr);
-    p.drawImage(0, 0, m_image);
+    paintDrawn(p, devicePixelRatioF());
 }
 
 void Q_Degit::mouseDoubleClickEvent(QMouseEvent* event)
@@ -552,100 +522,57 @@ void Q_Degit::resizeToCells()
 void Q_Degit::DrawDegit()
 {
     m_shownText = DegitText::shownText(m_value, m_zeroMode, m_fillZero, m_shift, m_keta);
+    m_drawnLook = {m_backColor, m_baseForeColor, m_degitForeColor, m_degitStyle, m_degitSize, m_degitBold};
     m_drawn = true;
-    render(devicePixelRatioF());
     update();
 }
 
-const QImage& Q_Degit::glyph(QChar c, bool lit)
+QImage Q_Degit::image() const
 {
-    if (!lit)
-        return m_unlitGlyph;
-    auto it = m_litGlyphs.constFind(c);
-    if (it != m_litGlyphs.cend())
-        return *it;
-    // Any text may be set as the value; keep the cache small.
-    if (m_litGlyphs.size() >= 64)
-        m_litGlyphs.clear();
-
-    const qreal dpr = m_glyphKey.dpr;
-    const QSize cell = DegitLayout::cellSize(m_glyphKey.size);
-    QImage img(deviceSize(cell, dpr), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    if (!c.isSpace()) {
-        QPainterPath path;
-        path.addText(0, 0, m_glyphFont, QString(c));
-        // Every glyph goes through the same mapping as the unlit pattern, so its segments land on the
-        // pattern's segments; one pixel is left free around the pattern so cells stay apart.
-        const QRectF target(dpr, dpr, (cell.width() - 2) * dpr, (cell.height() - 2) * dpr);
-        QTransform t;
-        t.translate(target.x(), target.y());
-        t.scale(target.width() / m_glyphBox.width(), target.height() / m_glyphBox.height());
-        t.translate(-m_glyphBox.x(), -m_glyphBox.y());
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setTransform(t);
-        p.fillPath(path, OleColor::toQColor(m_glyphKey.fore));
-    }
-    return *m_litGlyphs.insert(c, img);
+    if (!m_drawn)
+        return {};
+    const qreal dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1;
+    QImage image(DegitGlyphs::deviceSize(size(), dpr), QImage::Format_RGB32);
+    image.setDevicePixelRatio(dpr);
+    QPainter p(&image);
+    paintDrawn(p, dpr);
+    return image;
 }
 
-void Q_Degit::render(qreal dpr)
+void Q_Degit::paintDrawn(QPainter& p, qreal dpr) const
 {
     if (dpr <= 0)
         dpr = 1;
-    // The image is drawn in device pixels: the screen's pixel ratio times the view scale, so a scaled
-    // display renders its segments at the size they are shown at.
-    const qreal scale = dpr * m_viewScale;
-    const GlyphKey key{m_degitStyle, sizeRow(m_degitSize), m_baseForeColor, m_degitForeColor, scale};
-    if (!(key == m_glyphKey)) {
-        m_glyphKey = key;
-        m_litGlyphs.clear();
-        m_glyphFont = QFont(Fonts::family(faceName(key.style)));
-        m_glyphFont.setPixelSize(kOutlinePixelSize);
-        m_glyphFont.setBold(m_degitBold);
-        m_glyphFont.setStyleStrategy(QFont::PreferOutline);
-        // The seven-segment faces light every segment with "8"; the fourteen-segment face needs its
-        // all-segments glyph, as "8" leaves out the diagonals that its "0" uses.
-        m_unlitChar = key.style == 2 ? QLatin1Char('~') : QLatin1Char('8');
-        QPainterPath ref;
-        ref.addText(0, 0, m_glyphFont, QString(m_unlitChar));
-        m_glyphBox = ref.boundingRect();
-        if (m_glyphBox.width() < 1 || m_glyphBox.height() < 1)
-            m_glyphBox = QRectF(0, -kOutlinePixelSize, kOutlinePixelSize * 0.6, kOutlinePixelSize);
-        // The unlit pattern is the same glyph image in the base colour.
-        const QImage lit = glyph(m_unlitChar, true);
-        m_unlitGlyph = QImage(lit.size(), QImage::Format_ARGB32_Premultiplied);
-        m_unlitGlyph.fill(Qt::transparent);
-        QPainter p(&m_unlitGlyph);
-        p.drawImage(0, 0, lit);
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(m_unlitGlyph.rect(), OleColor::toQColor(key.base));
-    }
+    // What the last drawing write showed, whatever the settings have become since (a stored design
+    // read in does not draw). The glyphs are rendered at the size they are shown at: the screen's
+    // pixel ratio times the view scale.
+    const Look& look = m_drawnLook;
+    const DegitGlyphs::Key key{look.style, sizeRow(look.size), look.base, look.fore, look.bold, dpr * m_viewScale};
+    if (!m_glyphs || !(m_glyphs->key() == key))
+        m_glyphs = DegitGlyphs::shared(key);
+    DegitGlyphs::Set& glyphs = *m_glyphs;
 
+    p.fillRect(rect(), OleColor::toQColor(look.back));
     const QSize logical = size() / m_viewScale;
-    QImage image(deviceSize(logical, scale), QImage::Format_RGB32);
-    image.fill(OleColor::toQColor(m_backColor));
-
     const QSize cell = DegitLayout::cellSize(key.size);
+    // The glyphs are placed in device pixels.
+    p.save();
+    p.scale(1 / dpr, 1 / dpr);
+    const auto left = [&](int k) { return qRound(k * cell.width() * key.scale); };
     const int cells = std::max<int>(m_keta, 0);
-    {
-        QPainter p(&image);
-        // Cells from the left; the lit text ends in the last cell. Cells past the surface are skipped
-        // (a stored digit count may be far larger than the control).
-        for (int k = 0; k < cells && k * cell.width() < logical.width(); ++k)
-            p.drawImage(qRound(k * cell.width() * scale), 0, m_unlitGlyph);
-        const int first = cells - static_cast<int>(m_shownText.size());
-        for (int i = 0; i < m_shownText.size(); ++i) {
-            const int k = first + i;
-            if (k * cell.width() >= logical.width())
-                break;
-            const QChar c = m_shownText.at(i);
-            if (k < 0 || c.isSpace())
-                continue;
-            p.drawImage(qRound(k * cell.width() * scale), 0, glyph(c, true));
-        }
+    // Cells from the left; the lit text ends in the last cell. Cells past the surface are skipped
+    // (a stored digit count may be far larger than the control).
+    for (int k = 0; k < cells && k * cell.width() < logical.width(); ++k)
+        p.drawImage(left(k), 0, glyphs.unlit());
+    const int first = cells - static_cast<int>(m_shownText.size());
+    for (int i = 0; i < m_shownText.size(); ++i) {
+        const int k = first + i;
+        if (k * cell.width() >= logical.width())
+            break;
+        const QChar c = m_shownText.at(i);
+        if (k < 0 || c.isSpace())
+            continue;
+        p.drawImage(left(k), 0, glyphs.lit(c));
     }
-    image.setDevicePixelRatio(dpr);
-    m_image = image;
+    p.restore();
 }

@@ -3,6 +3,7 @@
 // characters are lit over it, right-aligned, one character a cell.
 #pragma once
 
+#include "controls/degit_glyphs.h"
 #include "controls/view_scale.h"
 #include "platform/gui/ole_color.h"
 
@@ -18,6 +19,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 
 /// Cell geometry of the four sizes. Any DegitSize other than 1, 2 or 3 uses the row of 0.
 namespace DegitLayout {
@@ -37,6 +39,8 @@ namespace DegitText {
 /// the empty text and a space equal no number. A FillZero of 0 or less fills nothing.
 QString shownText(const QVariant& value, int16_t zeroMode, int16_t fillZero, int16_t shift, int16_t keta);
 } // namespace DegitText
+
+class QPainter;
 
 class Q_Degit : public QWidget
 {
@@ -103,8 +107,8 @@ public:
     bool isDrawn() const { return m_drawn; }
     /// The characters the cells show since the last redraw, already cut to Keta.
     QString shownText() const { return m_shownText; }
-    /// The drawn surface (null before the first drawing write).
-    const QImage& image() const { return m_image; }
+    /// The drawn surface as it paints (null before the first drawing write).
+    QImage image() const;
     /// Cell k (0 = leftmost) in pixels, at ×1.
     QRect cellRect(int k) const;
 
@@ -126,8 +130,7 @@ protected:
 private:
     void DrawDegit();
     void resizeToCells();
-    void render(qreal dpr);
-    const QImage& glyph(QChar c, bool lit);
+    void paintDrawn(QPainter& p, qreal dpr) const;
 
     int32_t m_baseForeColor = kDefaultBaseForeColor;
     int32_t m_degitForeColor = kDefaultDegitForeColor;
@@ -146,22 +149,17 @@ private:
     bool m_drawn = false;
     int m_viewScale = 1;
     QString m_shownText;
-    QImage m_image;
 
-    // Glyphs rendered once per face, size, colour and pixel ratio, each as one cell-sized image.
-    struct GlyphKey
+    /// The settings of the last drawing write: what the surface shows until the next one.
+    struct Look
     {
-        int16_t style = -1;
-        int16_t size = -1;
-        int32_t base = 0;
-        int32_t fore = 0;
-        qreal dpr = 0;
-        bool operator==(const GlyphKey&) const = default;
+        int32_t back = kDefaultBackColor;
+        int32_t base = kDefaultBaseForeColor;
+        int32_t fore = kDefaultDegitForeColor;
+        int16_t style = 0;
+        int16_t size = 0;
+        bool bold = true;
     };
-    GlyphKey m_glyphKey;
-    QFont m_glyphFont;
-    QRectF m_glyphBox; ///< the unlit pattern's outline box in m_glyphFont, mapped onto the cell
-    QChar m_unlitChar;
-    QImage m_unlitGlyph;
-    QHash<QChar, QImage> m_litGlyphs;
+    Look m_drawnLook;
+    mutable std::shared_ptr<DegitGlyphs::Set> m_glyphs; ///< the glyphs of the look at the current scale
 };

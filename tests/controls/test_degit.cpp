@@ -435,20 +435,49 @@ private Q_SLOTS:
         useTestColours(d);
         d.setValue(123);
         const QImage before = d.image();
-        const qint64 key = before.cacheKey();
         d.setZeroMode(1);
         d.setFillZero(4);
         d.setShift(1);
         d.setUserSet(false);
-        QCOMPARE(d.image().cacheKey(), key);
+        QCOMPARE(d.image(), before);
         QCOMPARE(d.shownText(), QStringLiteral("123"));
-        // Painting only shows the image; it does not draw again.
+        // Painting shows what was drawn; it does not draw again.
         QCOMPARE(d.grab().toImage().convertToFormat(QImage::Format_RGB32), before);
-        QCOMPARE(d.image().cacheKey(), key);
+        QCOMPARE(d.shownText(), QStringLiteral("123"));
         // A colour write redraws with the new format.
         d.setDegitForeColor(kRed);
         QCOMPARE(d.shownText(), QStringLiteral("123 "));
         QCOMPARE(litCells(d), QStringLiteral("###."));
+    }
+
+    void readProperties_afterADrawing_showsWhatWasDrawnUntilTheNext()
+    {
+        Q_Degit d;
+        useTestColours(d);
+        d.setValue(8);
+        const QImage drawn = d.image();
+        d.ReadProperties({{QStringLiteral("BackColor"), 0x00FF00}, {QStringLiteral("DegitForeColor"), kBlue}});
+        QCOMPARE(d.image(), drawn);
+        QCOMPARE(d.grab().toImage().convertToFormat(QImage::Format_RGB32), drawn);
+        d.setValue(8);
+        QCOMPARE(QColor(d.image().pixel(0, 0)), QColor(0, 255, 0));
+    }
+
+    void controlsOfOtherColours_showTheirOwn()
+    {
+        // The glyphs are shared between controls of the same look only.
+        Q_Degit red;
+        Q_Degit blue;
+        useTestColours(red);
+        useTestColours(blue);
+        blue.setDegitForeColor(kBlue);
+        red.setValue(8888);
+        blue.setValue(8888);
+        QCOMPARE(litCells(red), QStringLiteral("####"));
+        const QImage b = blue.image();
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = 0; x < b.width(); ++x)
+                QCOMPARE(qRed(b.pixel(x, y)), 0);
     }
 
     void hostResize_keepsTheLitTextOnItsCells()
