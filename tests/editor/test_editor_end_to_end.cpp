@@ -166,9 +166,15 @@ private Q_SLOTS:
         // Unsaved: the title carries the mark.
         QVERIFY(XSession::waitFor([&] { return m_x.findWindow(title) == 0; }));
 
-        // Ctrl+S, and the title loses its mark again.
+        // Ctrl+S, and the title loses its mark again. The save syncs each file to the disk, which on
+        // a machine busy writing takes seconds a file: the wait is long.
         QVERIFY(key(QStringLiteral("ctrl+s")));
-        QVERIFY2(XSession::waitFor([&] { return m_x.findWindow(title) != 0; }), "the save does not end");
+        if (!XSession::waitFor([&] { return m_x.findWindow(title) != 0; }, 4 * XSession::kWaitMs)) {
+            // What the window shows then (a question? an editor still open?) says why.
+            const QString shot = QDir::current().absoluteFilePath(QStringLiteral("editor-save-not-ended.png"));
+            XSession::screenshot(m_x).save(shot);
+            QFAIL(qPrintable(QStringLiteral("the save does not end; the screen is in ") + shot));
+        }
         QFile saved(route);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QList<FareStop> after = FareFile::parse(saved.readAll());
