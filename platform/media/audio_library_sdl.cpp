@@ -94,8 +94,7 @@ SDL_AudioStream* SDL_NewAudioStream(const SDL_AudioFormat src_format, const Uint
                                     const SDL_AudioFormat dst_format, const Uint8 dst_channels, const int dst_rate)
 {
     const auto& f = sdl().functions;
-    return f ? f->SDL_NewAudioStream(src_format, src_channels, src_rate, dst_format, dst_channels, dst_rate)
-             : nullptr;
+    return f ? f->SDL_NewAudioStream(src_format, src_channels, src_rate, dst_format, dst_channels, dst_rate) : nullptr;
 }
 
 int SDL_AudioStreamPut(SDL_AudioStream* stream, const void* buf, int len)
