@@ -60,6 +60,14 @@ template <typename Table> struct Loaded
     std::optional<Table> functions;
 };
 
+/// The library of Table, opened on the first call from whichever thread makes it (the others wait
+/// for it), and never destroyed: a library's thread may still call in while the program exits.
+template <typename Table> const Loaded<Table>& load(const char* soname, std::span<const char* const> names)
+{
+    static const Loaded<Table>& loaded = *new Loaded<Table>(soname, names);
+    return loaded;
+}
+
 } // namespace AudioLibraries
 
 // A shim lists its library's functions once, as LIST(F) calling F(name) for each; these make from

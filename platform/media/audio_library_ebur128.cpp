@@ -18,8 +18,7 @@ KARIO_AUDIO_TABLE(KARIO_EBUR128_FUNCTIONS);
 
 const std::optional<Table>& ebur128()
 {
-    static const AudioLibraries::Loaded<Table> loaded(KARIO_EBUR128_SONAME, kNames);
-    return loaded.functions;
+    return AudioLibraries::load<Table>(KARIO_EBUR128_SONAME, kNames).functions;
 }
 
 } // namespace

@@ -38,8 +38,7 @@ KARIO_AUDIO_TABLE(KARIO_FLUIDSYNTH_FUNCTIONS);
 
 const std::optional<Table>& fluidsynth()
 {
-    static const AudioLibraries::Loaded<Table> loaded(KARIO_FLUIDSYNTH_SONAME, kNames);
-    return loaded.functions;
+    return AudioLibraries::load<Table>(KARIO_FLUIDSYNTH_SONAME, kNames).functions;
 }
 
 } // namespace

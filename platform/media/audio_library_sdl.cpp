@@ -27,8 +27,7 @@ KARIO_AUDIO_TABLE(KARIO_SDL_FUNCTIONS);
 
 const AudioLibraries::Loaded<Table>& sdl()
 {
-    static const AudioLibraries::Loaded<Table> loaded(KARIO_SDL2_SONAME, kNames);
-    return loaded;
+    return AudioLibraries::load<Table>(KARIO_SDL2_SONAME, kNames);
 }
 
 } // namespace

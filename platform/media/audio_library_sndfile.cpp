@@ -16,8 +16,7 @@ KARIO_AUDIO_TABLE(KARIO_SNDFILE_FUNCTIONS);
 
 const std::optional<Table>& libsndfile()
 {
-    static const AudioLibraries::Loaded<Table> loaded(KARIO_SNDFILE_SONAME, kNames);
-    return loaded.functions;
+    return AudioLibraries::load<Table>(KARIO_SNDFILE_SONAME, kNames).functions;
 }
 
 } // namespace
