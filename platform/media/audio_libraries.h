@@ -72,6 +72,8 @@ template <typename Table> const Loaded<Table>& load(const char* soname, std::spa
 
 // A shim lists its library's functions once, as LIST(F) calling F(name) for each; these make from
 // that list the table's members (typed from the library's header), the names, and the resolving.
+// The name is the member's name as well: it cannot be put in parentheses.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define KARIO_AUDIO_MEMBER(name) decltype(&::name) name = nullptr;
 #define KARIO_AUDIO_NAME(name) #name,
 #define KARIO_AUDIO_RESOLVE(name) table.name = library.function<decltype(&::name)>(index++);

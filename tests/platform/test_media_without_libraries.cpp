@@ -56,14 +56,14 @@ private Q_SLOTS:
         expectMissing(KARIO_SNDFILE_SONAME);
         QCOMPARE(AudioDecoder::decodeFile(wav).frames(), qsizetype(0));
         // The rate conversion is SDL's; samples at the mixer's own rate need none.
-        const std::vector<float> samples(4800 * 2, 0.25f);
+        const std::vector<float> samples(std::size_t(4800) * 2, 0.25f);
         QCOMPARE(AudioDecoder::fromSamples(samples, 2, 48000).frames(), qsizetype(0));
         QCOMPARE(AudioDecoder::fromSamples(samples, 2, Audio::kOutputRate).frames(), qsizetype(4800));
     }
 
     void loudness_withoutEbur128_countsAsSilentAndLeavesTheSound()
     {
-        const std::vector<float> samples(4410 * 2, 0.25f);
+        const std::vector<float> samples(std::size_t(4410) * 2, 0.25f);
         const PcmBuffer pcm = AudioDecoder::fromSamples(samples, 2, Audio::kOutputRate);
         QVERIFY(!pcm.samples.empty());
         expectMissing(KARIO_EBUR128_SONAME);
