@@ -54,5 +54,10 @@ set(kario_recommends
     open-jtalk open-jtalk-mecab-naist-jdic hts-voice-nitech-jp-atr503-m001
     qt6-wayland)
 list(JOIN kario_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+# The sound libraries are opened at run time (platform/media), so dpkg-shlibdeps does not see them:
+# cpack adds their packages, found from the library files the build used.
+get_property(CPACK_KARIO_OPENED_LIBRARIES GLOBAL PROPERTY KARIO_OPENED_LIBRARIES)
+get_property(CPACK_KARIO_OPENED_SONAMES GLOBAL PROPERTY KARIO_OPENED_SONAMES)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackageOpenedLibraries.cmake)
 list(JOIN kario_recommends ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS)
 include(CPack)

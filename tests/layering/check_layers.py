@@ -13,7 +13,8 @@ source root, and fails, naming file and line, on
     a header no CMakeLists.txt lists, from a target that has only the staged headers on its path;
   - a Qt header of a module the target does not link (<QtWidgets/QWidget> in a Qt-Core-only library);
   - a third-party header (SDL, libsndfile, FluidSynth, zint, libzip) in a target that does not link
-    that library itself, or in a header a library lists (those are seen by whoever links it);
+    that library itself (or open it itself at run time, by the SONAMEs its KARIO_OPENS names), or in
+    a header a library lists (those are seen by whoever links it);
   - a C++ file that belongs to no target and that no target's file includes.
 
 Usage: check_layers.py MANIFEST
@@ -59,6 +60,7 @@ class Target:
         self.links = []  # LINK_LIBRARIES: what the target itself links
         self.interface = []  # INTERFACE_LINK_LIBRARIES: what it hands on (LINK_ONLY: the link only)
         self.include_dirs = []
+        self.opens = []  # KARIO_OPENS: the SONAMEs of the libraries it opens itself at run time
 
     @property
     def is_library(self):
@@ -106,6 +108,8 @@ class Manifest:
                         target.interface.append(value)
                     elif key == "INCLUDE_DIRECTORIES":
                         target.include_dirs.append(os.path.normpath(value))
+                    elif key == "KARIO_OPENS":
+                        target.opens.append(value)
 
 
 class Checker:
@@ -177,7 +181,10 @@ class Checker:
         return modules
 
     def links_itself(self, t, library_file):
-        """True when `t` links the library file itself, or through a package target (pkg-config)."""
+        """True when `t` links the library file itself, or through a package target (pkg-config), or
+        opens it itself at run time."""
+        if any(re.match(library_file, soname) for soname in t.opens):
+            return True
         pending, seen = list(t.links), set()
         while pending:
             entry = LINK_ONLY.sub(r"\1", pending.pop())

@@ -132,6 +132,16 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertEqual(len(errors), 1, errors)
                 self.assertTrue(errors[0].startswith(expected), errors)
 
+    def test_aLibraryOpenedAtRunTime_isItsOpenersOwnToInclude(self):
+        # app opens SDL itself (KARIO_OPENS) instead of linking it: its sources may include SDL's
+        # header, what links app may not.
+        extra = "KARIO_OPENS\tapp\tlibSDL2-2.0.so.0\n"
+        errors = self.check({"app/app.cpp": '#include "app/app.h"\n#include <SDL.h>\n',
+                             "tests/test_app.cpp": '#include "tests/helper.h"\n#include <SDL.h>\n'}, extra)
+        self.assertEqual(len(errors), 1, errors)
+        self.assertTrue(errors[0].startswith(
+            "tests/test_app.cpp:2: #include <SDL.h> of SDL, which test_app does not link itself"), errors)
+
     def test_aPrivateLink_isNotHandedOn(self):
         # app links gui privately: what links app sees neither gui nor Qt Widgets.
         extra = ("target\ttop\tSTATIC_LIBRARY\t{root}/top\tFALSE\nSOURCES\ttop\ttop.cpp\n"
