@@ -24,6 +24,8 @@ namespace {
     F(fluid_synth_unpin_preset)                                                                                        \
     F(fluid_synth_all_sounds_off)                                                                                      \
     F(fluid_synth_system_reset)                                                                                        \
+    F(fluid_synth_program_change)                                                                                      \
+    F(fluid_synth_unset_program)                                                                                       \
     F(fluid_synth_write_float)                                                                                         \
     F(new_fluid_player)                                                                                                \
     F(delete_fluid_player)                                                                                             \
@@ -133,6 +135,18 @@ int fluid_synth_system_reset(fluid_synth_t* synth)
 {
     const auto& f = fluidsynth();
     return f ? f->fluid_synth_system_reset(synth) : FLUID_FAILED;
+}
+
+int fluid_synth_program_change(fluid_synth_t* synth, int chan, int program)
+{
+    const auto& f = fluidsynth();
+    return f ? f->fluid_synth_program_change(synth, chan, program) : FLUID_FAILED;
+}
+
+int fluid_synth_unset_program(fluid_synth_t* synth, int chan)
+{
+    const auto& f = fluidsynth();
+    return f ? f->fluid_synth_unset_program(synth, chan) : FLUID_FAILED;
 }
 
 int fluid_synth_write_float(fluid_synth_t* synth, int len, void* lout, int loff, int lincr, void* rout, int roff,
