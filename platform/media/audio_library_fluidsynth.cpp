@@ -26,6 +26,15 @@ namespace {
     F(fluid_synth_system_reset)                                                                                        \
     F(fluid_synth_program_change)                                                                                      \
     F(fluid_synth_unset_program)                                                                                       \
+    F(fluid_synth_cc)                                                                                                  \
+    F(fluid_synth_get_cc)                                                                                              \
+    F(fluid_synth_pitch_bend)                                                                                          \
+    F(fluid_synth_pitch_wheel_sens)                                                                                    \
+    F(fluid_synth_get_pitch_wheel_sens)                                                                                \
+    F(fluid_synth_channel_pressure)                                                                                    \
+    F(fluid_synth_set_gen)                                                                                             \
+    F(fluid_synth_reset_basic_channel)                                                                                 \
+    F(fluid_synth_set_basic_channel)                                                                                   \
     F(fluid_synth_write_float)                                                                                         \
     F(new_fluid_player)                                                                                                \
     F(delete_fluid_player)                                                                                             \
@@ -147,6 +156,60 @@ int fluid_synth_unset_program(fluid_synth_t* synth, int chan)
 {
     const auto& f = fluidsynth();
     return f ? f->fluid_synth_unset_program(synth, chan) : FLUID_FAILED;
+}
+
+int fluid_synth_cc(fluid_synth_t* synth, int chan, int ctrl, int val)
+{
+    const auto& f = fluidsynth();
+    return f ? f->fluid_synth_cc(synth, chan, ctrl, val) : FLUID_FAILED;
+}
+
+int fluid_synth_get_cc(fluid_synth_t* synth, int chan, int ctrl, int* pval)
+{
+    const auto& f = fluidsynth();
+    return f ? f->fluid_synth_get_cc(synth, chan, ctrl, pval) : FLUID_FAILED;
+}
+
+int fluid_synth_pitch_bend(fluid_synth_t* synth, int chan, int val)
+{
+    const auto& f = fluidsynth();
+    return f ? f->fluid_synth_pitch_bend(synth, chan, val) : FLUID_FAILED;
+}
+
+int fluid_synth_pitch_wheel_sens(fluid_synth_t* synth, int chan, int val)
+{
+    const auto& f = fluidsynth();
+    return f ? f->fluid_synth_pitch_wheel_sens(synth, chan, val) : FLUID_FAILED;
+}
+
+int fluid_synth_get_pitch_wheel_sens(fluid_synth_t* synth, int chan, int* pval)
+{
+    const auto& f = fluidsynth();
+    return f ? f->fluid_synth_get_pitch_wheel_sens(synth, chan, pval) : FLUID_FAILED;
+}
+
+int fluid_synth_channel_pressure(fluid_synth_t* synth, int chan, int val)
+{
+    const auto& f = fluidsynth();
+    return f ? f->fluid_synth_channel_pressure(synth, chan, val) : FLUID_FAILED;
+}
+
+int fluid_synth_set_gen(fluid_synth_t* synth, int chan, int param, float value)
+{
+    const auto& f = fluidsynth();
+    return f ? f->fluid_synth_set_gen(synth, chan, param, value) : FLUID_FAILED;
+}
+
+int fluid_synth_reset_basic_channel(fluid_synth_t* synth, int chan)
+{
+    const auto& f = fluidsynth();
+    return f ? f->fluid_synth_reset_basic_channel(synth, chan) : FLUID_FAILED;
+}
+
+int fluid_synth_set_basic_channel(fluid_synth_t* synth, int chan, int mode, int val)
+{
+    const auto& f = fluidsynth();
+    return f ? f->fluid_synth_set_basic_channel(synth, chan, mode, val) : FLUID_FAILED;
 }
 
 int fluid_synth_write_float(fluid_synth_t* synth, int len, void* lout, int loff, int lincr, void* rout, int roff,

@@ -14,6 +14,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -128,6 +129,7 @@ struct Synth
         // them or not. A file's channels get their instruments in begin().
         if (fluid_synth_sfload(s->synth.get(), QFile::encodeName(soundFont).constData(), 0) == FLUID_FAILED)
             return nullptr;
+        s->keepInitialState();
         return s;
     }
 
@@ -147,12 +149,64 @@ struct Synth
     /// about -70 dB, where what is left under the next file is inaudible.
     void reset()
     {
+        // Not FluidSynth's system reset: it gives every channel the piano or the drum kit again,
+        // reading their samples back (20 ms, 19 MB) only to let them go, between two files.
         fluid_synth_t* s = synth.get();
         fluid_synth_all_sounds_off(s, -1);
-        fluid_synth_system_reset(s);
-        for (int channel = 0; channel < fluid_synth_count_midi_channels(s); ++channel)
+        const int channels = fluid_synth_count_midi_channels(s);
+        fluid_synth_reset_basic_channel(s, -1);
+        fluid_synth_set_basic_channel(s, 0, FLUID_CHANNEL_MODE_OMNION_POLY, channels);
+        for (int channel = 0; channel < channels && channel < int(initial.size()); ++channel) {
+            const Channel& start = initial[std::size_t(channel)];
             fluid_synth_unset_program(s, channel);
+            fluid_synth_cc(s, channel, kResetAllControllers, 0);
+            // The controllers that reset leaves alone (volume, pan, bank, the effect sends, …) as a
+            // new synthesiser has them; data entry would write a parameter, so it is left out, and
+            // the parameter numbers are set last.
+            for (int control = 0; control < kChannelModeMessages; ++control) {
+                if (isDataEntry(control) || isParameterNumber(control))
+                    continue;
+                int value = 0;
+                if (fluid_synth_get_cc(s, channel, control, &value) == FLUID_OK && value != start.cc[control])
+                    fluid_synth_cc(s, channel, control, start.cc[control]);
+            }
+            for (int control : kParameterNumbers)
+                fluid_synth_cc(s, channel, control, start.cc[control]);
+            fluid_synth_pitch_bend(s, channel, kBendCentre);
+            fluid_synth_pitch_wheel_sens(s, channel, start.bendRange);
+            fluid_synth_channel_pressure(s, channel, 0);
+            // What parameter numbers set (the tunings among them) are offsets of the generators.
+            for (int generator = 0; generator < GEN_LAST; ++generator)
+                fluid_synth_set_gen(s, channel, generator, 0.0f);
+        }
         ringing = true;
+    }
+
+    /// What a new synthesiser's channels start with, to go back to after each file.
+    struct Channel
+    {
+        std::array<int, 128> cc{};
+        int bendRange = 2;
+    };
+    std::vector<Channel> initial;
+
+    static constexpr int kResetAllControllers = 121;
+    static constexpr int kChannelModeMessages = 120; ///< controllers from here on are messages
+    static constexpr int kBendCentre = 8192;
+    static constexpr std::array<int, 4> kParameterNumbers{99, 98, 101, 100}; ///< NRPN, RPN: select only
+    static bool isDataEntry(int control) { return control == 6 || control == 38 || control == 96 || control == 97; }
+    static bool isParameterNumber(int control) { return control >= 98 && control <= 101; }
+
+    void keepInitialState()
+    {
+        fluid_synth_t* s = synth.get();
+        initial.resize(std::size_t(std::max(fluid_synth_count_midi_channels(s), 0)));
+        for (std::size_t channel = 0; channel < initial.size(); ++channel) {
+            Channel& c = initial[channel];
+            for (int control = 0; control < 128; ++control)
+                fluid_synth_get_cc(s, int(channel), control, &c.cc[std::size_t(control)]);
+            fluid_synth_get_pitch_wheel_sens(s, int(channel), &c.bendRange);
+        }
     }
 
     /// Renders up to `blocks` blocks into nothing while the effects still ring; true when quiet.

@@ -101,6 +101,57 @@ private Q_SLOTS:
         }
     }
 
+    void render_afterAFileThatChangedEverything_soundsAsOnAFreshSynthesiser()
+    {
+        // Everything a file can set on a channel, and a held sustain pedal; the synthesiser is then
+        // reset for the next file without giving every channel its default instrument again.
+        QByteArray changes;
+        for (int c = 0; c < 16; ++c) {
+            const char cc = char(0xB0 | c);
+            const char setting[][3] = {
+                {cc, 7, 10},   {cc, 10, 0},  {cc, 11, 20}, {cc, 1, 127}, {cc, 64, 127}, {cc, 91, 127},
+                {cc, 93, 127}, {cc, 0, 8},   {cc, 101, 0}, {cc, 100, 0}, {cc, 6, 12}, // bend range 12
+                {cc, 101, 0},  {cc, 100, 2}, {cc, 6, 76},                             // coarse tune +12
+                {cc, 126, 1},                                                         // mono
+            };
+            for (const auto& e : setting)
+                changes.append(varLen(0)).append(e, 3);
+            changes.append(varLen(0)).append(char(0xE0 | c)).append("\x7F\x7F", 2); // bend up
+            changes.append(varLen(0)).append(char(0xD0 | c)).append("\x7F", 1);     // pressure
+            changes.append(varLen(0)).append(char(0xC0 | c)).append("\x30", 1);
+        }
+        changes.append(varLen(0)).append("\x90\x3C\x64", 3);
+        changes.append(varLen(240)).append("\x80\x3C\x40", 3);
+
+        QByteArray plain;
+        plain.append(varLen(0)).append("\xC0\x00", 2);
+        plain.append(varLen(0)).append("\x90\x48\x64", 3);
+        plain.append(varLen(0)).append("\x99\x26\x64", 3);
+        plain.append(varLen(240)).append("\x80\x48\x40", 3);
+        plain.append(varLen(0)).append("\x89\x26\x40", 3);
+
+        MidiRenderer fresh(MidiRenderer::defaultSoundFont());
+        const PcmBuffer expected = fresh.render(midiImage(plain));
+        m_renderer->render(midiImage(changes)); // quiet: bank 8 has no such instrument
+        const PcmBuffer pcm = m_renderer->render(midiImage(plain));
+        QVERIFY(!expected.isEmpty());
+        // The same file twice on one synthesiser differs by about 5 % (the chorus and the reverb
+        // run on from where they were); a controller, a bend or a mode left set differs by the
+        // whole signal, or silences it.
+        const qsizetype frames = std::min(expected.frames(), pcm.frames());
+        QVERIFY(frames > Audio::kOutputRate / 4);
+        double difference = 0;
+        double signal = 0;
+        for (qsizetype i = 0; i < frames * 2; ++i) {
+            const double want = expected.samples[std::size_t(i)];
+            const double got = pcm.samples[std::size_t(i)];
+            difference += (got - want) * (got - want);
+            signal += want * want;
+        }
+        const double relative = std::sqrt(difference / signal);
+        QVERIFY2(relative < 0.15, qPrintable(QString::number(relative)));
+    }
+
     void render_notAMidiFile_isEmpty_data()
     {
         QTest::addColumn<QByteArray>("bytes");
