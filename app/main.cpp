@@ -100,9 +100,6 @@ int main(int argc, char* argv[])
     const CommandLine::Request request = CommandLine::parse(arguments);
     if (const int code = answer(request, arguments); code >= 0)
         return code;
-    // What an earlier run that was killed left in the temporary folder.
-    TempFolders::removeStaleOfOurs();
-
     if (request.demo) {
         const QString settings = DemoData::settingsPath(
             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation), mdlIniIoEx::fileName());
@@ -131,6 +128,10 @@ int main(int argc, char* argv[])
         // not wait for; the shown windows take the icon when it is set.
         QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KARIO_APP_ID)));
         media.realize();
+        // What an earlier run that was killed left in the temporary folder: only folders of ended
+        // processes go, so this run's own are safe whenever it runs, and reading a full temporary
+        // folder need not hold up the first paint.
+        TempFolders::removeStaleOfOurs();
     });
     windows->start();
     const int code = QApplication::exec();

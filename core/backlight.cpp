@@ -75,7 +75,6 @@ QString Backlight::errorText(int code)
     return text;
 }
 
-
 QImage Backlight::LoadPicture(const QString& path)
 {
     const QFileInfo info(path);
@@ -122,6 +121,18 @@ QImage Backlight::ReadPicture(QIODevice& device)
     return picture;
 }
 
+QImage Backlight::userPicture(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isFile() && m_loaded.path == path && !m_loaded.picture.isNull() && info.size() == m_loaded.size &&
+        info.lastModified() == m_loaded.modified && info.metadataChangeTime() == m_loaded.changed)
+        return m_loaded.picture;
+    m_loaded = {};
+    QImage picture = LoadPicture(path);
+    m_loaded = {path, info.size(), info.lastModified(), info.metadataChangeTime(), picture};
+    return picture;
+}
+
 void Backlight::Option4_Click(int16_t state)
 {
     if (state < 0 || state > 2)
@@ -133,7 +144,7 @@ void Backlight::Option4_Click(int16_t state)
             // that is there gets its answer, 481 when it is no picture.
             const QString path = m_options.userPicturePath(state);
             if (FileExists(path))
-                m_form.setPicture(LoadPicture(path));
+                m_form.setPicture(userPicture(path));
         } else {
             m_form.setPicture(m_form.imgRes(state).picture());
         }

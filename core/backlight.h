@@ -3,6 +3,7 @@
 // in or the user's own file) and the state's text colour on the ticket-number labels.
 #pragma once
 
+#include <QDateTime>
 #include <QImage>
 #include <QString>
 
@@ -35,14 +36,28 @@ public:
     static QImage ReadPicture(QIODevice& device);
 
     /// The largest panel picture side in pixels: about four times the built-in panel (544 × 284),
-    /// and small enough that every backlight click, which reads the picture again, decodes it in
-    /// a few tens of milliseconds. A header that promises more is refused before any pixel is read.
+    /// and small enough that a backlight click that reads a changed picture decodes it in a few
+    /// tens of milliseconds. A header that promises more is refused before any pixel is read.
     static constexpr int kMaxPictureSide = 2048;
 
     /// The text of the picture error box for an error code.
     static QString errorText(int code);
 
 private:
+    /// The user picture read last, with what its file was then: the same file unchanged is not
+    /// decoded again (applying the options and restoring the settings both show the state's picture
+    /// at start), while a file that was rewritten or replaced is read anew.
+    struct LoadedPicture
+    {
+        QString path;
+        qint64 size = -1;
+        QDateTime modified;
+        QDateTime changed;
+        QImage picture;
+    };
+    QImage userPicture(const QString& path);
+
     Form1& m_form;
     const DisplayOptions& m_options;
+    LoadedPicture m_loaded;
 };

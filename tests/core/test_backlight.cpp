@@ -15,6 +15,7 @@
 #include "tests/support/write_targets.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -251,6 +252,46 @@ private Q_SLOTS:
                  qPrintable(MsgBox::shown().front().text));
         QCOMPARE(f.form.picture(), f.form.imgRes(1).picture());
         QCOMPARE(WriteTargets::describe(target.path), target.before);
+    }
+
+    void userPicture_changedOnDisk_isReadAgain_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("another picture of the same size") << false;
+        QTest::newRow("a damaged file") << true;
+    }
+    void userPicture_changedOnDisk_isReadAgain()
+    {
+        // A click on the state shown does not decode an unchanged picture again, but a file that
+        // was rewritten since (here with the same size and a later time) is read anew.
+        QFETCH(bool, damaged);
+        Fixture f;
+        f.options.setEach(true);
+        f.options.setOwnPicture(1, true);
+        const QByteArray red = encoded(solid({40, 20}, Qt::red), "BMP");
+        f.options.panels[1] = f.write(QStringLiteral("own.bmp"), red);
+        f.backlight.Option4_Click(1);
+        f.backlight.Option4_Click(1);
+        QCOMPARE(f.form.picture().image().pixel(5, 5), QColor(Qt::red).rgb());
+
+        QByteArray next = encoded(solid({40, 20}, Qt::blue), "BMP");
+        if (damaged)
+            next = QByteArray(red.size(), 'x');
+        QCOMPARE(next.size(), red.size());
+        f.write(QStringLiteral("own.bmp"), next);
+        QFile file(f.options.panels[1]);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
+        file.close();
+        f.backlight.Option4_Click(1);
+        if (damaged) {
+            QCOMPARE(MsgBox::shown().size(), 1);
+            QVERIFY(MsgBox::shown().front().text.contains(QStringLiteral("481")));
+            QCOMPARE(f.form.picture().image().pixel(5, 5), QColor(Qt::red).rgb());
+        } else {
+            QVERIFY(MsgBox::shown().isEmpty());
+            QCOMPARE(f.form.picture().image().pixel(5, 5), QColor(Qt::blue).rgb());
+        }
     }
 
     void everySamplePicture_isRead_data()
