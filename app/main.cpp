@@ -5,6 +5,7 @@
 #include "core/first_paint.h"
 #include "platform/base/command_line.h"
 #include "platform/base/display_language.h"
+#include "platform/base/memory_trim.h"
 #include "platform/base/temp_folders.h"
 #include "platform/base/window_system.h"
 #include "platform/dialogs/message_box.h"
@@ -132,6 +133,7 @@ int main(int argc, char* argv[])
         // processes go, so this run's own are safe whenever it runs, and reading a full temporary
         // folder need not hold up the first paint.
         TempFolders::removeStaleOfOurs();
+        MemoryTrim::soon();
     });
     windows->start();
     const int code = QApplication::exec();

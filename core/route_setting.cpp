@@ -3,6 +3,7 @@
 
 #include "core/fare_file.h"
 #include "platform/base/data_path.h"
+#include "platform/base/memory_trim.h"
 #include "platform/base/runtime_error.h"
 #include "platform/base/safe_file.h"
 
@@ -96,6 +97,8 @@ void RouteSetting::Command1_Click(int index)
 
 void RouteSetting::loadAndShow(const QString& fareFolder, const QString& tapeFolder)
 {
+    // What reading the route allocates for a moment goes back to the system when it is over.
+    MemoryTrim::soon();
     // The file number: the route number without leading zeros.
     const QString fileNumber = QString::number(DisplayText::leadingNumber(m_route.RouteNumber));
 

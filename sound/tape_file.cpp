@@ -2,6 +2,7 @@
 // The announcement file reader.
 #include "sound/tape_file.h"
 
+#include "platform/base/safe_file.h"
 #include "platform/base/text.h"
 #include "sound/csv_line.h"
 
@@ -171,7 +172,7 @@ Result read(QIODevice& device)
         result.error = Error::TooLarge;
         return result;
     }
-    const QByteArray bytes = device.read(kMaxFileBytes + 1);
+    const QByteArray bytes = SafeFile::readAtMost(device, kMaxFileBytes);
     if (bytes.size() > kMaxFileBytes) {
         result.error = Error::TooLarge;
         return result;

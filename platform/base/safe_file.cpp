@@ -190,6 +190,23 @@ bool openRegularFile(QFile& file, const QString& path, QString* error)
 #endif
 }
 
+QByteArray readAtMost(QIODevice& device, qint64 maxBytes)
+{
+    // QIODevice::read(n) allocates n bytes whatever the device holds, and keeps that capacity.
+    constexpr qint64 kChunk = qint64(64) * 1024;
+    const qint64 limit = maxBytes + 1;
+    // One byte past what the size promised: a file that grew after the check is still caught.
+    const qint64 first = device.isSequential() ? kChunk : device.size() - device.pos() + 1;
+    QByteArray data = device.read(qBound<qint64>(1, first, limit));
+    while (data.size() < limit) {
+        const QByteArray more = device.read(qMin<qint64>(limit - data.size(), kChunk));
+        if (more.isEmpty())
+            break;
+        data += more;
+    }
+    return data;
+}
+
 bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray& out, QString* error)
 {
     QFile file;
@@ -200,14 +217,7 @@ bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray& out, QStr
         setError(error, tooLargeText(maxBytes));
         return false;
     }
-    // One byte past what the size promised: a file that grew after the check is still caught.
-    QByteArray data = file.read(size + 1);
-    while (file.error() == QFileDevice::NoError && data.size() <= maxBytes) {
-        const QByteArray more = file.read(qMin<qint64>(maxBytes + 1 - data.size(), qint64(1) << 20));
-        if (more.isEmpty())
-            break;
-        data += more;
-    }
+    QByteArray data = readAtMost(file, maxBytes);
     if (file.error() != QFileDevice::NoError) {
         setError(error, file.errorString());
         return false;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QIODevice>
 #include <QString>
 
 #include <functional>
@@ -19,6 +20,11 @@ bool openRegularFile(QFile& file, const QString& path, QString* error = nullptr)
 /// Reads a whole regular file of at most `maxBytes` bytes. False (and `error`) when it is not a
 /// regular file, cannot be read, or is larger.
 bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray& out, QString* error = nullptr);
+
+/// Reads what is left of an open device, at most `maxBytes` + 1 bytes (one more than allowed, so
+/// that the caller sees a device that holds too much). A file is read into a buffer of its own
+/// size, not one of the largest size allowed: a small file never costs a large allocation.
+QByteArray readAtMost(QIODevice& device, qint64 maxBytes);
 
 /// Replaces `path` by a file holding exactly `data`: written to a temporary file beside it,
 /// flushed, synced and checked, then renamed over the old one. On any failure the old file is

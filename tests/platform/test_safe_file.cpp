@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QIODevice>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +36,25 @@ bool age(const QString& path, qint64 seconds)
 
 // The settings file as it was before the failed save: every byte must survive.
 const QByteArray kOld = QByteArray(876, 'o') + QByteArray("\x00\x01\xFF", 3);
+
+} // namespace
+
+namespace {
+
+/// A device that does not say its size (a pipe), over a file, giving at most 1000 bytes a read.
+class SequentialReader final : public QIODevice
+{
+public:
+    explicit SequentialReader(QFile& file) : m_file(file) {}
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override { return m_file.read(data, qMin<qint64>(maxSize, 1000)); }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QFile& m_file;
+};
 
 } // namespace
 
@@ -106,6 +126,49 @@ private Q_SLOTS:
         QVERIFY(!SafeFile::readRegularFile(path, 99, bytes, &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(bytes, QByteArray(100, 'x'));
+    }
+
+    void readAtMost_givesAtMostOneByteMore_data()
+    {
+        QTest::addColumn<bool>("sequential");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("expected");
+        for (const bool sequential : {false, true}) {
+            const char* kind = sequential ? "sequential" : "file";
+            QTest::addRow("%s: empty", kind) << sequential << 0 << 100 << 0;
+            QTest::addRow("%s: small", kind) << sequential << 10 << 100 << 10;
+            QTest::addRow("%s: at the limit", kind) << sequential << 100 << 100 << 100;
+            QTest::addRow("%s: past the limit", kind) << sequential << 150 << 100 << 101;
+            // Larger than one read of a device that does not say its size.
+            QTest::addRow("%s: many chunks", kind) << sequential << 300000 << 4000000 << 300000;
+            QTest::addRow("%s: many chunks, past the limit", kind) << sequential << 300000 << 200000 << 200001;
+        }
+    }
+    void readAtMost_givesAtMostOneByteMore()
+    {
+        QFETCH(bool, sequential);
+        QFETCH(int, held);
+        QFETCH(int, limit);
+        QFETCH(int, expected);
+        QByteArray content(held, Qt::Uninitialized);
+        for (int i = 0; i < held; ++i)
+            content[i] = char('a' + i % 26);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data"));
+        QVERIFY(put(path, content));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        SequentialReader pipe(file);
+        QIODevice& device = sequential ? static_cast<QIODevice&>(pipe) : file;
+        if (sequential)
+            QVERIFY(pipe.open(QIODevice::ReadOnly));
+        const QByteArray got = SafeFile::readAtMost(device, limit);
+        QCOMPARE(got.size(), expected);
+        QVERIFY(got == content.left(expected));
+        // A small file is not read into a buffer of the largest size allowed.
+        if (!sequential && held < limit)
+            QVERIFY2(got.capacity() <= 2 * (held + 1) + 64, qPrintable(QString::number(got.capacity())));
     }
 
     void writeFile_replacesTheFileWholly()
