@@ -2,6 +2,7 @@
 // The Open JTalk engine.
 #include "platform/media/speech_openjtalk.h"
 
+#include "platform/base/memory_trim.h"
 #include "platform/base/temp_folders.h"
 #include "platform/media/loudness.h"
 
@@ -486,6 +487,8 @@ void OpenJTalkEngine::onProcessEnded(QProcess* process, bool succeeded)
         m_cache.push_front(Entry{synthesis.key, std::move(pcm)});
         while (m_cache.size() > std::size_t(kCacheEntries))
             m_cache.pop_back();
+        // The decoded file and its trimmed copy are gone: their memory goes back to the system.
+        MemoryTrim::soon();
     } else if (m_pieces.contains(synthesis.key)) {
         // Else nothing to say in this piece: the text goes on in silence.
         m_failed.append(synthesis.key);
