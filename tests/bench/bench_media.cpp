@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <malloc.h>
 #include <random>
 #include <thread>
 
@@ -141,6 +142,54 @@ void BM_ResidentMemoryAfterEveryInstrument(benchmark::State& state)
     state.counters["target_MB"] = 100;
 }
 BENCHMARK(BM_ResidentMemoryAfterEveryInstrument)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The MIDI renderer's own memory with FluidR3 once the demo's two MIDI files have played, the
+// font loaded whole (as it was) and in parts (as it is): the process's growth from just before the
+// renderer is made, with the allocator's free memory given back on both sides.
+void BM_RendererResidentAfterDemoMidi(benchmark::State& state)
+{
+    const QString bells = QStringLiteral(KARIO_BINARY_DIR "/demo/sounds/step_bells.mid");
+    if (!QFile::exists(kFluidR3) || !QFile::exists(demoMelody()) || !QFile::exists(bells)) {
+        state.SkipWithError("no FluidR3 or no demo MIDI files");
+        return;
+    }
+    const bool whole = state.range(0) == 0;
+    state.SetLabel(whole ? "FluidR3_GM whole" : "FluidR3_GM in parts");
+    double grown = 0;
+    double twoAtOnce = 0;
+    for (auto _ : state) {
+        {
+            // FluidSynth's own tables and the library's pages, made once a process: not counted.
+            MidiRenderer warmUp(kFluidR3);
+            warmUp.render(SoundFixtures::twoNoteMidi());
+        }
+        malloc_trim(0);
+        const double before = residentMegabytes();
+        MidiRenderer renderer(kFluidR3, whole ? MidiRenderer::FontLoading::Whole : MidiRenderer::FontLoading::InParts);
+        benchmark::DoNotOptimize(renderer.renderFile(demoMelody()));
+        benchmark::DoNotOptimize(renderer.renderFile(bells));
+        malloc_trim(0);
+        grown = residentMegabytes() - before;
+        // Both at once: the second gets a synthesiser of its own.
+        QFile a(demoMelody());
+        QFile b(bells);
+        if (a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly)) {
+            const auto first = renderer.stream(a.readAll());
+            const auto second = renderer.stream(b.readAll());
+            float chunk[1024];
+            while (first && second && !(first->atEnd() && second->atEnd())) {
+                const int got = first->read(chunk, 512) + second->read(chunk, 512);
+                if (got == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        malloc_trim(0);
+        twoAtOnce = residentMegabytes() - before;
+    }
+    state.counters["renderer_MB"] = grown;
+    state.counters["two_at_once_MB"] = twoAtOnce;
+}
+BENCHMARK(BM_RendererResidentAfterDemoMidi)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_DecodeWav2s22050Hz(benchmark::State& state)
 {
