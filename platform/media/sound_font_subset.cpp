@@ -19,8 +19,14 @@ namespace SoundFontSubset {
 
 namespace {
 
-quint16 u16(const uchar* p) { return qFromLittleEndian<quint16>(p); }
-quint32 u32(const uchar* p) { return qFromLittleEndian<quint32>(p); }
+quint16 u16(const uchar* p)
+{
+    return qFromLittleEndian<quint16>(p);
+}
+quint32 u32(const uchar* p)
+{
+    return qFromLittleEndian<quint32>(p);
+}
 
 void putU16(QByteArray& out, quint16 v)
 {
@@ -262,11 +268,10 @@ std::optional<QByteArray> subsetPresetData(QByteArrayView pdtaBody, const Progra
         pos += qsizetype(size);
     }
     const Table& shdr = tables[Shdr];
-    const Level presets{tables[Phdr], tables[Pbag], tables[Pmod], tables[Pgen], 24, kInstrumentGenerator,
-                        tables[Inst].count - 1};
-    const Level instruments{tables[Inst], tables[Ibag], tables[Imod], tables[Igen],
-                            kNameBytes,   kSampleGenerator,
-                            shdr.count - 1};
+    const Level presets{tables[Phdr], tables[Pbag],         tables[Pmod],          tables[Pgen],
+                        24,           kInstrumentGenerator, tables[Inst].count - 1};
+    const Level instruments{tables[Inst], tables[Ibag],     tables[Imod],  tables[Igen],
+                            kNameBytes,   kSampleGenerator, shdr.count - 1};
     if (!presets.valid() || !instruments.valid())
         return std::nullopt;
 
@@ -432,13 +437,16 @@ Published::~Published()
 std::shared_ptr<const Published> publish(Image image)
 {
     Registry& r = registry();
+    // Let go of after the lock: the last of an image unpublishes it, which takes the lock.
+    std::vector<std::shared_ptr<const Published>> looked;
     const std::lock_guard lock(r.mutex);
     // The same cut of the same font under one name: the synthesiser's sample cache then shares
     // the samples between two synthesisers that play the same instruments.
     for (const auto& [name, weak] : r.published) {
-        const std::shared_ptr<const Published> live = weak.lock();
+        std::shared_ptr<const Published> live = weak.lock();
         if (!live)
             continue;
+        looked.push_back(live);
         const Image& other = *live->image();
         if (other.path == image.path && other.fileSize == image.fileSize && other.modifiedMs == image.modifiedMs &&
             other.programs == image.programs && other.memory == image.memory)
@@ -446,8 +454,7 @@ std::shared_ptr<const Published> publish(Image image)
     }
     // Not a name a file of the system could have: the loader never mistakes a path for one.
     QByteArray name = "\x01kario-sound-font-part-" + QByteArray::number(++r.next);
-    std::shared_ptr<const Published> made(
-        new Published(name, std::make_shared<const Image>(std::move(image))));
+    std::shared_ptr<const Published> made(new Published(name, std::make_shared<const Image>(std::move(image))));
     r.published[name] = made;
     return made;
 }

@@ -147,9 +147,8 @@ inline QByteArray presetData(const Font& font)
     shdr.append(name20("EOS"));
     shdr.append(QByteArray(26, '\0'));
 
-    return QByteArray("pdta") + chunk("phdr", phdr) + chunk("pbag", pbag) + chunk("pmod", pmod) +
-           chunk("pgen", pgen) + chunk("inst", inst) + chunk("ibag", ibag) + chunk("imod", imod) +
-           chunk("igen", igen) + chunk("shdr", shdr);
+    return QByteArray("pdta") + chunk("phdr", phdr) + chunk("pbag", pbag) + chunk("pmod", pmod) + chunk("pgen", pgen) +
+           chunk("inst", inst) + chunk("ibag", ibag) + chunk("imod", imod) + chunk("igen", igen) + chunk("shdr", shdr);
 }
 
 /// Sample data: sample s is a sine whose period is a whole number of frames (so that its loop
@@ -173,10 +172,10 @@ inline QByteArray fontImage(const Font& font)
     QByteArray ifil;
     put16(ifil, 2);
     put16(ifil, 1);
-    const QByteArray info = chunk("ifil", ifil) + chunk("isng", QByteArray("EMU8000", 8)) +
-                            chunk("INAM", QByteArray("Test font\0", 10));
-    const QByteArray body = QByteArray("sfbk") + list("INFO", info) + list("sdta", chunk("smpl", sampleData(font.samples))) +
-                            chunk("LIST", presetData(font));
+    const QByteArray info =
+        chunk("ifil", ifil) + chunk("isng", QByteArray("EMU8000", 8)) + chunk("INAM", QByteArray("Test font\0", 10));
+    const QByteArray body = QByteArray("sfbk") + list("INFO", info) +
+                            list("sdta", chunk("smpl", sampleData(font.samples))) + chunk("LIST", presetData(font));
     return chunk("RIFF", body);
 }
 
@@ -188,12 +187,10 @@ inline Font generalMidiLike()
     f.samples = 9;
     f.instruments = {{0, 1}, {2}, {3, 4}, {5}, {6, 2}, {7}, {8}};
     f.presets = {
-        {0, 0, {0}, true},    // piano
-        {0, 8, {1}, false},   // celesta
-        {8, 8, {2}, false},   // a variation in another bank
-        {0, 14, {1, 4}, false},
-        {0, 48, {5}, true},
-        {128, 0, {3}, false}, // the standard drum kit
+        {0, 0, {0}, true},                                                // piano
+        {0, 8, {1}, false},                                               // celesta
+        {8, 8, {2}, false},                                               // a variation in another bank
+        {0, 14, {1, 4}, false}, {0, 48, {5}, true}, {128, 0, {3}, false}, // the standard drum kit
         {128, 16, {6}, false},
     };
     return f;

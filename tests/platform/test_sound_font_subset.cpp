@@ -275,9 +275,7 @@ private Q_SLOTS:
             e.append(varLen(240)).append(char(0x80 | channel)).append(char(key)).append('\x40');
             return e;
         };
-        const auto program = [](int channel, int p) {
-            return varLen(0).append(char(0xC0 | channel)).append(char(p));
-        };
+        const auto program = [](int channel, int p) { return varLen(0).append(char(0xC0 | channel)).append(char(p)); };
         const auto bank = [](int channel, int b) {
             return varLen(0).append(char(0xB0 | channel)).append('\0').append(char(b));
         };
@@ -290,11 +288,10 @@ private Q_SLOTS:
         QTest::newRow("a missing program falls back to the piano") << QList<QByteArray>{program(2, 77) + note(2, 50)};
         QTest::newRow("the drum channel's kit")
             << QList<QByteArray>{program(9, 16) + note(9, 38) + note(2, 60) + program(2, 48) + note(2, 61)};
-        QTest::newRow("a missing kit falls back to the standard one")
-            << QList<QByteArray>{program(9, 5) + note(9, 38)};
-        QTest::newRow("files one after the other, each adding programs")
-            << QList<QByteArray>{program(0, 48) + note(0, 60), program(0, 8) + note(0, 60) + program(9, 16) + note(9, 40),
-                                 note(0, 60) + program(3, 14) + note(3, 70)};
+        QTest::newRow("a missing kit falls back to the standard one") << QList<QByteArray>{program(9, 5) + note(9, 38)};
+        QTest::newRow("files one after the other, each adding programs") << QList<QByteArray>{
+            program(0, 48) + note(0, 60), program(0, 8) + note(0, 60) + program(9, 16) + note(9, 40),
+            note(0, 60) + program(3, 14) + note(3, 70)};
     }
 
     void render_inParts_soundsAsTheWholeFont()
@@ -317,6 +314,36 @@ private Q_SLOTS:
         }
         // The font was loaded in parts, not whole.
         QVERIFY(SoundFontSubset::publishedCount() >= 1);
+    }
+
+    void render_fontThatCannotBeCut_isLoadedWhole()
+    {
+        // No modulator table at all, not even its terminal record: FluidSynth reads such a font,
+        // the cutter does not take it.
+        Font f = generalMidiLike();
+        for (Preset& p : f.presets)
+            p.globalZone = false;
+        QByteArray font = fontImage(f);
+        const qsizetype pmod = font.indexOf("pmod");
+        QVERIFY(pmod > 0);
+        font.remove(pmod + 8, 10);
+        qToLittleEndian<quint32>(0, font.data() + pmod + 4);
+        const qsizetype pdta = font.indexOf("pdta") - 8;
+        qToLittleEndian<quint32>(qFromLittleEndian<quint32>(font.constData() + pdta + 4) - 10, font.data() + pdta + 4);
+        qToLittleEndian<quint32>(quint32(font.size() - 8), font.data() + 4);
+        const QString path = m_dir.filePath(QStringLiteral("uncut.sf2"));
+        QVERIFY(writeFile(path, font));
+        QVERIFY(!SoundFontSubset::build(path, programsOf({0})));
+
+        MidiRenderer renderer(path);
+        QVERIFY(renderer.isAvailable());
+        QByteArray events;
+        events.append(SoundFixtures::varLen(0)).append("\xC0\x30", 2);
+        events.append(SoundFixtures::varLen(0)).append("\x90\x3C\x64", 3);
+        events.append(SoundFixtures::varLen(240)).append("\x80\x3C\x40", 3);
+        const PcmBuffer pcm = renderer.render(SoundFixtures::midiImage(events));
+        QVERIFY(!pcm.isEmpty());
+        QCOMPARE(SoundFontSubset::publishedCount(), std::size_t(0));
     }
 
     void render_generalMidiFont_inParts_soundsAsTheWholeFont()
