@@ -162,7 +162,7 @@ inline QByteArray sampleData(int samples)
             const double v = 0.5 * std::sin(2 * std::numbers::pi * f / period);
             put16(smpl, quint16(qint16(std::lround(v * 32767))));
         }
-        smpl.append(QByteArray(kSamplePadding * 2, '\0'));
+        smpl.append(QByteArray(qsizetype(kSamplePadding) * 2, '\0'));
     }
     return smpl;
 }

@@ -85,14 +85,14 @@ private Q_SLOTS:
         const QList<QByteArray> names{nameOf(phdr, 0, 38), nameOf(phdr, 1, 38), nameOf(phdr, 2, 38),
                                       nameOf(phdr, 3, 38)};
         QCOMPARE(names, (QList<QByteArray>{"P0:8", "P8:8", "P128:16", "EOP"}));
-        QCOMPARE(at16(phdr, 3 * 38 + 24), quint16(3)); // EOP on the terminal bag
+        QCOMPARE(at16(phdr, qsizetype(3) * 38 + 24), quint16(3)); // EOP on the terminal bag
         // Each kept preset's one zone names its instrument, renumbered: 1, 2, 6 → 0, 1, 2.
         const QByteArray& pbag = t["pbag"];
         QCOMPARE(pbag.size(), 4 * 4);
-        QCOMPARE(at16(pbag, 3 * 4), quint16(3)); // the terminal bag after the three generators
+        QCOMPARE(at16(pbag, qsizetype(3) * 4), quint16(3)); // the terminal bag after the three generators
         const QByteArray& pgen = t["pgen"];
         QCOMPARE(pgen.size(), 4 * 4);
-        for (int g = 0; g < 3; ++g) {
+        for (qsizetype g = 0; g < 3; ++g) {
             QCOMPARE(at16(pgen, g * 4), quint16(41));
             QCOMPARE(at16(pgen, g * 4 + 2), quint16(g));
         }
@@ -217,7 +217,11 @@ private Q_SLOTS:
         const SoundFontSubset::Layout l = *SoundFontSubset::readLayout(buffer);
         const qsizetype pdta = qsizetype(l.pdtaAt + 12); // the first table's header
         const auto table = [&](const char* id) { return qsizetype(good.indexOf(id, pdta)); };
-        const auto with = [&](qsizetype at, QByteArray bytes) {
+        // A field of a record of a table of the preset data.
+        const auto field = [&](const char* id, qsizetype record, qsizetype bytes, qsizetype offset) {
+            return table(id) + 8 + record * bytes + offset;
+        };
+        const auto with = [&](qsizetype at, const QByteArray& bytes) {
             QByteArray f = good;
             f.replace(at, bytes.size(), bytes);
             return f;
@@ -246,13 +250,13 @@ private Q_SLOTS:
         QTest::newRow("table larger than the preset data") << with(table("shdr") + 4, le32(0xFFFFFFF0));
         QTest::newRow("no terminal sample") << with(table("shdr") + 4, le32(0));
         // The second preset's first bag after the third's.
-        QTest::newRow("bag indices decreasing") << with(table("phdr") + 8 + 38 + 24, le16(9));
-        QTest::newRow("last bag beyond pbag") << with(table("phdr") + 8 + 7 * 38 + 24, le16(500));
-        QTest::newRow("generator index beyond pgen") << with(table("pbag") + 8 + 10 * 4, le16(400));
-        QTest::newRow("modulator index decreasing") << with(table("ibag") + 8 + 4 + 2, le16(9));
-        QTest::newRow("instrument beyond inst") << with(table("pgen") + 8 + 4 + 2, le16(7));
-        QTest::newRow("sample beyond shdr") << with(table("igen") + 8 + 2 * 4 + 2, le16(9));
-        QTest::newRow("instrument bag beyond ibag") << with(table("inst") + 8 + 7 * 22 + 20, le16(0xFFFF));
+        QTest::newRow("bag indices decreasing") << with(field("phdr", 1, 38, 24), le16(9));
+        QTest::newRow("last bag beyond pbag") << with(field("phdr", 7, 38, 24), le16(500));
+        QTest::newRow("generator index beyond pgen") << with(field("pbag", 10, 4, 0), le16(400));
+        QTest::newRow("modulator index decreasing") << with(field("ibag", 1, 4, 2), le16(9));
+        QTest::newRow("instrument beyond inst") << with(field("pgen", 1, 4, 2), le16(7));
+        QTest::newRow("sample beyond shdr") << with(field("igen", 2, 4, 2), le16(9));
+        QTest::newRow("instrument bag beyond ibag") << with(field("inst", 7, 22, 20), le16(0xFFFF));
     }
 
     void damagedFont_isNotCut()
