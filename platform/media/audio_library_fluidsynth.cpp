@@ -18,6 +18,9 @@ namespace {
     F(new_fluid_synth)                                                                                                 \
     F(delete_fluid_synth)                                                                                              \
     F(fluid_synth_sfload)                                                                                              \
+    F(new_fluid_defsfloader)                                                                                           \
+    F(fluid_sfloader_set_callbacks)                                                                                    \
+    F(fluid_synth_add_sfloader)                                                                                        \
     F(fluid_synth_count_midi_channels)                                                                                 \
     F(fluid_synth_get_program)                                                                                         \
     F(fluid_synth_pin_preset)                                                                                          \
@@ -108,6 +111,26 @@ int fluid_synth_sfload(fluid_synth_t* synth, const char* filename, int reset_pre
 {
     const auto& f = fluidsynth();
     return f ? f->fluid_synth_sfload(synth, filename, reset_presets) : FLUID_FAILED;
+}
+
+fluid_sfloader_t* new_fluid_defsfloader(fluid_settings_t* settings)
+{
+    const auto& f = fluidsynth();
+    return f ? f->new_fluid_defsfloader(settings) : nullptr;
+}
+
+int fluid_sfloader_set_callbacks(fluid_sfloader_t* loader, fluid_sfloader_callback_open_t open,
+                                 fluid_sfloader_callback_read_t read, fluid_sfloader_callback_seek_t seek,
+                                 fluid_sfloader_callback_tell_t tell, fluid_sfloader_callback_close_t close)
+{
+    const auto& f = fluidsynth();
+    return f ? f->fluid_sfloader_set_callbacks(loader, open, read, seek, tell, close) : FLUID_FAILED;
+}
+
+void fluid_synth_add_sfloader(fluid_synth_t* synth, fluid_sfloader_t* loader)
+{
+    if (const auto& f = fluidsynth())
+        f->fluid_synth_add_sfloader(synth, loader);
 }
 
 int fluid_synth_count_midi_channels(fluid_synth_t* synth)

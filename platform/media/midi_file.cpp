@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -74,6 +75,7 @@ struct Track
     /// Per channel, the tick and the place in the track of its first note-on and program change.
     std::array<std::optional<std::pair<quint64, quint32>>, kChannels> firstNote;
     std::array<std::optional<std::pair<quint64, quint32>>, kChannels> firstProgram;
+    std::bitset<128> programs;
 };
 
 Track readTrack(QByteArrayView bytes, std::map<quint64, quint32>& tempos)
@@ -131,8 +133,11 @@ Track readTrack(QByteArrayView bytes, std::map<quint64, quint32>& tempos)
             return track;
         const quint8 kind = status & 0xF0;
         const int channel = status & 0x0F;
-        if (kind == 0xC0 && !track.firstProgram[channel])
-            track.firstProgram[channel] = std::pair(tick, event);
+        if (kind == 0xC0) {
+            track.programs.set(data1);
+            if (!track.firstProgram[channel])
+                track.firstProgram[channel] = std::pair(tick, event);
+        }
         if (kind != 0xC0 && kind != 0xD0) {
             const auto data2 = r.byte();
             if (!data2 || (*data2 & 0x80) != 0)
@@ -194,6 +199,7 @@ Info inspect(QByteArrayView smf)
     qint64 pos = 8 + qint64(headerLength);
     int found = 0;
     bool hasNotes = false;
+    std::bitset<128> programs;
     // The player takes the tracks of one tick in their order: events compare by (tick, track, place).
     using Moment = std::tuple<quint64, int, quint32>;
     std::array<std::optional<Moment>, kChannels> firstNote;
@@ -216,6 +222,7 @@ Info inspect(QByteArrayView smf)
             if (!t.ok)
                 return info;
             hasNotes = hasNotes || t.hasNotes;
+            programs |= t.programs;
             const quint64 offset = format == 2 ? sequenceStart : 0;
             for (int c = 0; c < kChannels; ++c) {
                 if (t.firstNote[c])
@@ -238,6 +245,7 @@ Info inspect(QByteArrayView smf)
     }
     info.valid = true;
     info.hasNotes = hasNotes;
+    info.programs = programs;
     for (int c = 0; c < kChannels; ++c) {
         if (firstNote[c] && (!firstProgram[c] || *firstNote[c] < *firstProgram[c]))
             info.defaultProgramChannels |= quint16(1u << c);

@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 
+#include <bitset>
+
 namespace MidiFile {
 
 /// Larger files are not sounds of a fare display; they are refused unread.
@@ -19,6 +21,8 @@ struct Info
     /// Bit n: channel n (0-based) plays a note before any program change of its own, so it sounds
     /// with the channel's default instrument (program 0; the drum kit on channel 10).
     quint16 defaultProgramChannels = 0;
+    /// The program numbers the file's program changes select, on any channel of any track.
+    std::bitset<128> programs;
 };
 
 /// Walks the header and the tracks: chunk lengths within the file, events with running status,

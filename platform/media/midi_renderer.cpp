@@ -6,6 +6,7 @@
 #include "platform/base/safe_file.h"
 #include "platform/media/audio_mixer.h"
 #include "platform/media/midi_file.h"
+#include "platform/media/sound_font_subset.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,10 +17,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -58,6 +61,35 @@ float peakOf(const float* samples, int count)
     return peak;
 }
 
+// The synthesiser reads the parts of the font through these, by the names they are published
+// under; any other name is refused, and FluidSynth's own loader, tried next, opens it as a path.
+void* openFontPart(const char* name)
+{
+    return SoundFontSubset::open(name).release();
+}
+
+int readFontPart(void* buffer, fluid_long_long_t count, void* handle)
+{
+    return static_cast<SoundFontSubset::Reader*>(handle)->read(static_cast<char*>(buffer), count) ? FLUID_OK
+                                                                                                  : FLUID_FAILED;
+}
+
+int seekFontPart(void* handle, fluid_long_long_t offset, int origin)
+{
+    return static_cast<SoundFontSubset::Reader*>(handle)->seek(offset, origin) ? FLUID_OK : FLUID_FAILED;
+}
+
+fluid_long_long_t tellFontPart(void* handle)
+{
+    return static_cast<SoundFontSubset::Reader*>(handle)->tell();
+}
+
+int closeFontPart(void* handle)
+{
+    delete static_cast<SoundFontSubset::Reader*>(handle);
+    return FLUID_OK;
+}
+
 struct SettingsDelete
 {
     void operator()(fluid_settings_t* s) const { delete_fluid_settings(s); }
@@ -71,9 +103,11 @@ struct PlayerDelete
     void operator()(fluid_player_t* p) const { delete_fluid_player(p); }
 };
 
-/// One synthesiser with the font loaded. The synth refers to its settings, so it goes first.
+/// One synthesiser with the font loaded in parts. The synth refers to its settings, so it goes
+/// first, and it may read its parts until it is gone, so they go first of all.
 struct Synth
 {
+    std::vector<std::shared_ptr<const SoundFontSubset::Published>> parts;
     std::unique_ptr<fluid_settings_t, SettingsDelete> settings;
     std::unique_ptr<fluid_synth_t, SynthDelete> synth;
     bool busy = false;
@@ -106,7 +140,7 @@ struct Synth
         }
     }
 
-    static std::unique_ptr<Synth> load(const QString& soundFont)
+    static std::unique_ptr<Synth> load(const QString& soundFont, bool whole)
     {
         auto s = std::make_unique<Synth>();
         s->settings.reset(new_fluid_settings());
@@ -124,13 +158,55 @@ struct Synth
         s->synth.reset(new_fluid_synth(set));
         if (!s->synth)
             return nullptr;
-        // No instrument is selected on loading: FluidSynth would give every channel the piano and
-        // the drum kit, about 19 MB of samples with the General MIDI font, whether a file plays
-        // them or not. A file's channels get their instruments in begin().
-        if (fluid_synth_sfload(s->synth.get(), QFile::encodeName(soundFont).constData(), 0) == FLUID_FAILED)
+        // FluidSynth tries the loaders added last first; the synth owns this one.
+        if (fluid_sfloader_t* parts = new_fluid_defsfloader(set)) {
+            fluid_sfloader_set_callbacks(parts, openFontPart, readFontPart, seekFontPart, tellFontPart, closeFontPart);
+            fluid_synth_add_sfloader(s->synth.get(), parts);
+        }
+        s->fontPath = soundFont;
+        // The default program first: FluidSynth falls back to it for a program that no bank has,
+        // and its drum kit for a drum channel's missing kit.
+        if (!s->cover(whole ? Programs().set() : Programs().set(0)))
             return nullptr;
         s->keepInitialState();
         return s;
+    }
+
+    using Programs = SoundFontSubset::Programs;
+    QString fontPath;
+    Programs covered; ///< the programs whose presets, of every bank, are loaded
+
+    /// Loads the presets of the programs not loaded yet as one more part of the font, each
+    /// program in one part only, so that a preset is found once and where the whole font has it.
+    /// A font that cannot be cut is loaded whole, as a part that covers every program.
+    bool cover(const Programs& programs)
+    {
+        const Programs missing = programs & ~covered;
+        if (missing.none())
+            return true;
+        // No instrument is selected on loading: FluidSynth would give every channel the piano and
+        // the drum kit, about 19 MB of samples with the General MIDI font, whether a file plays
+        // them or not. A file's channels get their instruments in begin().
+        if (!missing.all() && loadPart(missing)) {
+            covered |= missing;
+            return true;
+        }
+        if (fluid_synth_sfload(synth.get(), QFile::encodeName(fontPath).constData(), 0) == FLUID_FAILED)
+            return false;
+        covered.set();
+        return true;
+    }
+
+    bool loadPart(const Programs& programs)
+    {
+        std::optional<SoundFontSubset::Image> image = SoundFontSubset::build(fontPath, programs);
+        if (!image)
+            return false;
+        std::shared_ptr<const SoundFontSubset::Published> part = SoundFontSubset::publish(std::move(*image));
+        if (fluid_synth_sfload(synth.get(), part->name().constData(), 0) == FLUID_FAILED)
+            return false;
+        parts.push_back(std::move(part));
+        return true;
     }
 
     /// Selects the default instrument on the channels that play before a program change of
@@ -233,8 +309,8 @@ class MidiStream final : public AudioStream
 {
 public:
     MidiStream(QByteArray smf, const MidiFile::Info& info, qint64 lengthMs, bool preloadOnly = false)
-        : preloadOnly(preloadOnly), defaultProgramChannels(info.defaultProgramChannels), m_smf(std::move(smf)),
-          m_lengthMs(lengthMs)
+        : preloadOnly(preloadOnly), defaultProgramChannels(info.defaultProgramChannels), programs(info.programs),
+          m_smf(std::move(smf)), m_lengthMs(lengthMs)
     {
         m_ring.resize(std::size_t(kRingFrames) * 2);
     }
@@ -286,6 +362,7 @@ public:
     /// Not to be heard: one block selects the file's first instruments, which then stay loaded.
     const bool preloadOnly;
     const quint16 defaultProgramChannels;
+    const std::bitset<128> programs;
     // Renderer state, touched by the renderer's thread only.
     Synth* synth = nullptr;
     std::unique_ptr<fluid_player_t, PlayerDelete> player;
@@ -314,7 +391,7 @@ enum class FontState
 class MidiRenderer::Worker
 {
 public:
-    explicit Worker(QString soundFont) : m_soundFont(std::move(soundFont))
+    Worker(QString soundFont, bool whole) : m_soundFont(std::move(soundFont)), m_whole(whole)
     {
         m_thread = std::thread([this] { run(); });
     }
@@ -350,7 +427,7 @@ public:
 private:
     void run()
     {
-        std::unique_ptr<Synth> first = Synth::load(m_soundFont);
+        std::unique_ptr<Synth> first = Synth::load(m_soundFont, m_whole);
         {
             const std::lock_guard lock(m_mutex);
             if (first)
@@ -429,6 +506,8 @@ private:
             return false; // all busy: a later turn
         synth->busy = true;
         stream.synth = synth;
+        // Where the font cannot be read any more, the programs it lacks sound with its default.
+        synth->cover(stream.programs);
         synth->selectDefaults(stream.defaultProgramChannels);
         stream.player.reset(new_fluid_player(synth->synth.get()));
         if (!stream.player ||
@@ -480,7 +559,7 @@ private:
         if (m_synths.size() >= kMaxSynths)
             return nullptr;
         // Another file sounds at the same time: a synthesiser of its own, kept for later.
-        std::unique_ptr<Synth> more = Synth::load(m_soundFont);
+        std::unique_ptr<Synth> more = Synth::load(m_soundFont, m_whole);
         if (!more)
             return nullptr;
         m_synths.push_back(std::move(more));
@@ -537,6 +616,7 @@ private:
     }
 
     QString m_soundFont;
+    bool m_whole = false;
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_loaded;
     std::condition_variable m_wake;
@@ -548,11 +628,11 @@ private:
     std::thread m_thread;
 };
 
-MidiRenderer::MidiRenderer(const QString& soundFont) : m_soundFont(soundFont)
+MidiRenderer::MidiRenderer(const QString& soundFont, FontLoading loading) : m_soundFont(soundFont)
 {
     silenceFluidSynth();
     if (isSoundFont2(soundFont))
-        m_worker = std::make_unique<Worker>(soundFont);
+        m_worker = std::make_unique<Worker>(soundFont, loading == FontLoading::Whole);
 }
 
 MidiRenderer::~MidiRenderer() = default;

@@ -20,8 +20,17 @@ class AudioStream;
 class MidiRenderer
 {
 public:
+    /// How the font is loaded: in parts, only the presets of the programs the files played so
+    /// far select (the default, a fraction of the memory), or whole (the same sound, for
+    /// comparison).
+    enum class FontLoading
+    {
+        InParts,
+        Whole
+    };
+
     /// Starts loading the font in the background and returns at once.
-    explicit MidiRenderer(const QString& soundFont);
+    explicit MidiRenderer(const QString& soundFont, FontLoading loading = FontLoading::InParts);
     ~MidiRenderer();
     MidiRenderer(const MidiRenderer&) = delete;
     MidiRenderer& operator=(const MidiRenderer&) = delete;

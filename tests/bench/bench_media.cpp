@@ -9,6 +9,7 @@
 #include "sound/snd_api.h"
 #include "tests/bench/bench_targets.h"
 #include "tests/platform/sound_fixtures.h"
+#include "tests/platform/sound_font_fixtures.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -21,8 +22,12 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <malloc.h>
 #include <random>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -141,6 +146,84 @@ void BM_ResidentMemoryAfterEveryInstrument(benchmark::State& state)
     state.counters["target_MB"] = 100;
 }
 BENCHMARK(BM_ResidentMemoryAfterEveryInstrument)->Unit(benchmark::kSecond)->Iterations(1);
+
+/// Runs `measure` in a child process, so that memory an earlier run freed and the process kept
+/// neither hides what it takes nor is counted for it; NaN where that cannot be done.
+std::array<double, 2> inChildProcess(const std::function<std::array<double, 2>()>& measure)
+{
+    std::array<double, 2> result{std::nan(""), std::nan("")};
+    int fds[2];
+    if (pipe(fds) != 0)
+        return result;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::array<double, 2> values = measure();
+        const bool written = write(fds[1], values.data(), sizeof values) == ssize_t(sizeof values);
+        _exit(written ? 0 : 1);
+    }
+    close(fds[1]);
+    if (pid > 0) {
+        std::array<double, 2> values{};
+        if (read(fds[0], values.data(), sizeof values) == ssize_t(sizeof values))
+            result = values;
+        waitpid(pid, nullptr, 0);
+    }
+    close(fds[0]);
+    return result;
+}
+
+// The MIDI renderer's own memory with FluidR3 once the demo's two MIDI files have played, the
+// font loaded whole (as it was) and in parts (as it is), and once they have played at the same
+// time (a synthesiser each): the growth of a process of its own from just before the renderer is
+// made, with the allocator's free memory given back.
+void BM_RendererResidentAfterDemoMidi(benchmark::State& state)
+{
+    const QString bells = QStringLiteral(KARIO_BINARY_DIR "/demo/sounds/step_bells.mid");
+    if (!QFile::exists(kFluidR3) || !QFile::exists(demoMelody()) || !QFile::exists(bells)) {
+        state.SkipWithError("no FluidR3 or no demo MIDI files");
+        return;
+    }
+    const bool whole = state.range(0) == 0;
+    state.SetLabel(whole ? "FluidR3_GM whole" : "FluidR3_GM in parts");
+    QTemporaryDir dir;
+    const QString tiny = dir.filePath(QStringLiteral("tiny.sf2"));
+    SoundFixtures::writeFile(tiny, SoundFontFixtures::fontImage(SoundFontFixtures::generalMidiLike()));
+    const auto readAll = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    std::array<double, 2> grown{};
+    for (auto _ : state) {
+        grown = inChildProcess([&] {
+            {
+                // FluidSynth's libraries and tables, loaded once a process: not the renderer's.
+                MidiRenderer warmUp(tiny);
+                warmUp.render(SoundFixtures::twoNoteMidi());
+            }
+            malloc_trim(0);
+            const double before = residentMegabytes();
+            MidiRenderer renderer(kFluidR3,
+                                  whole ? MidiRenderer::FontLoading::Whole : MidiRenderer::FontLoading::InParts);
+            benchmark::DoNotOptimize(renderer.renderFile(demoMelody()));
+            benchmark::DoNotOptimize(renderer.renderFile(bells));
+            malloc_trim(0);
+            const double one = residentMegabytes() - before;
+            const auto first = renderer.stream(readAll(demoMelody()));
+            const auto second = renderer.stream(readAll(bells));
+            float chunk[1024];
+            while (first && second && !(first->atEnd() && second->atEnd())) {
+                if (first->read(chunk, 512) + second->read(chunk, 512) == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            malloc_trim(0);
+            return std::array<double, 2>{one, residentMegabytes() - before};
+        });
+    }
+    state.counters["renderer_MB"] = grown[0];
+    state.counters["two_at_once_MB"] = grown[1];
+}
+BENCHMARK(BM_RendererResidentAfterDemoMidi)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_DecodeWav2s22050Hz(benchmark::State& state)
 {

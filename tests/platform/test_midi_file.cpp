@@ -59,6 +59,23 @@ private Q_SLOTS:
         QVERIFY(info.valid);
         QCOMPARE(int(info.defaultProgramChannels), channels);
     }
+
+    void programs_areThoseEveryProgramChangeSelects()
+    {
+        // Every channel and every track, running status included; not what follows the end of a track.
+        const QByteArray first = timed(0, "\xC0\x08", 2) + timed(0, "\x90\x3C\x64", 3) + timed(240, "\xC9\x10", 2) +
+                                 timed(0, "\x0E", 1) + timed(0, "\x80\x3C\x40", 3);
+        const QByteArray second = timed(0, "\xCF\x7F", 2) + timed(0, "\x9F\x40\x64", 3) + timed(0, "\xFF\x2F\x00", 3) +
+                                  timed(0, "\xC3\x30", 2);
+        const MidiFile::Info info = MidiFile::inspect(midiImage(QList<QByteArray>{first, second}));
+        QVERIFY(info.valid);
+        std::bitset<128> expected;
+        for (int p : {8, 16, 14, 127})
+            expected.set(std::size_t(p));
+        QCOMPARE(info.programs.to_string(), expected.to_string());
+        // A file that does not parse selects nothing.
+        QVERIFY(MidiFile::inspect(midiImage(first).chopped(3)).programs.none());
+    }
 };
 
 QTEST_GUILESS_MAIN(MidiFileTest)
