@@ -42,6 +42,7 @@ constexpr std::size_t kMaxSynths = 8;
 // that uses them starts at once instead of reading them from the font again. FluidR3's largest
 // instruments hold a few megabytes each.
 constexpr std::size_t kPinnedPresets = 12;
+constexpr int kPolyphony = 128;
 
 void silenceFluidSynth()
 {
@@ -155,6 +156,10 @@ struct Synth
         fluid_settings_setint(set, "synth.dynamic-sample-loading", 1);
         // The synthesiser is reset when a file ends (reset()), not by the player when one starts.
         fluid_settings_setint(set, "player.reset-synth", 0);
+        // Voices at once: half FluidSynth's default, twice what the richest General MIDI modules had;
+        // a fare display's jingles use a few dozen at most. Each voice is held whether it sounds or
+        // not (1.4 MB for the 128 left out), and past the limit the quietest voice gives way.
+        fluid_settings_setint(set, "synth.polyphony", kPolyphony);
         s->synth.reset(new_fluid_synth(set));
         if (!s->synth)
             return nullptr;

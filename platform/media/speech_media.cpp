@@ -7,8 +7,12 @@
 MediaSpeechOutput::MediaSpeechOutput(MediaPlayer& media, const QString& alias) : m_media(media), m_alias(alias)
 {
     QObject::connect(&m_media, &MediaPlayer::finished, &m_context, [this](const QString& finishedAlias) {
-        if (finishedAlias == m_alias)
-            notifyFinished();
+        if (finishedAlias != m_alias)
+            return;
+        // The piece is over: the mixer's copy of it goes (the engine keeps the voices it may say
+        // again), so a voice that has been heard holds no memory there until the next one.
+        m_media.close(m_alias);
+        notifyFinished();
     });
 }
 

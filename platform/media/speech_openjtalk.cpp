@@ -484,7 +484,7 @@ void OpenJTalkEngine::onProcessEnded(QProcess* process, bool succeeded)
         if (QFileInfo(synthesis.wav).size() > kWavHeaderBytes)
             pcm = forPlayback(AudioDecoder::decodeFile(synthesis.wav), synthesis.key.settings.volume);
         m_cache.remove_if([&](const Entry& e) { return e.key == synthesis.key; });
-        m_cache.push_front(Entry{synthesis.key, std::move(pcm)});
+        m_cache.push_front(Entry::of(synthesis.key, pcm));
         while (m_cache.size() > std::size_t(kCacheEntries))
             m_cache.pop_back();
         // The decoded file and its trimmed copy are gone: their memory goes back to the system.
@@ -523,7 +523,7 @@ void OpenJTalkEngine::advance()
         // Used now: the last to be forgotten.
         m_cache.splice(m_cache.begin(), m_cache, it);
         const qsizetype index = m_nextPlay++;
-        if (it->pcm.isEmpty())
+        if (it->samples.empty())
             continue;
         PcmBuffer pcm;
         if (index > 0) {
@@ -531,7 +531,7 @@ void OpenJTalkEngine::advance()
             pcm.samples.assign(std::size_t(Audio::kOutputRate) * std::size_t(pauseMs) / 1000 * Audio::kOutputChannels,
                                0);
         }
-        pcm.samples.insert(pcm.samples.end(), it->pcm.samples.begin(), it->pcm.samples.end());
+        it->appendTo(pcm);
         ++m_playSerial;
         if (m_output->play(pcm))
             m_playing = true;
@@ -544,6 +544,39 @@ void OpenJTalkEngine::advance()
         m_nextPlay = 0;
         m_speaking = false;
         Q_EMIT speakingChanged(false);
+    }
+}
+
+OpenJTalkEngine::Entry OpenJTalkEngine::Entry::of(Key key, const PcmBuffer& pcm)
+{
+    static_assert(Audio::kOutputChannels == 2);
+    Entry entry{std::move(key), {}, false};
+    const std::size_t frames = pcm.samples.size() / 2;
+    bool same = true;
+    for (std::size_t i = 0; i < frames && same; ++i)
+        same = pcm.samples[2 * i] == pcm.samples[2 * i + 1];
+    if (!same) {
+        entry.samples = pcm.samples;
+        return entry;
+    }
+    entry.mono = true;
+    entry.samples.resize(frames);
+    for (std::size_t i = 0; i < frames; ++i)
+        entry.samples[i] = pcm.samples[2 * i];
+    return entry;
+}
+
+void OpenJTalkEngine::Entry::appendTo(PcmBuffer& out) const
+{
+    if (!mono) {
+        out.samples.insert(out.samples.end(), samples.begin(), samples.end());
+        return;
+    }
+    const std::size_t at = out.samples.size();
+    out.samples.resize(at + samples.size() * 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        out.samples[at + 2 * i] = samples[i];
+        out.samples[at + 2 * i + 1] = samples[i];
     }
 }
 

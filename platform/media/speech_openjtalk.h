@@ -120,7 +120,14 @@ private:
     struct Entry
     {
         Key key;
-        PcmBuffer pcm; ///< empty: nothing to say in it
+        /// The voice, one sample a frame where both channels are the same (open_jtalk speaks in
+        /// one), which halves what the kept voices hold; empty: nothing to say in it.
+        std::vector<int16_t> samples;
+        bool mono = false;
+
+        static Entry of(Key key, const PcmBuffer& pcm);
+        /// The voice as the output takes it, after what `out` holds.
+        void appendTo(PcmBuffer& out) const;
     };
 
     /// Ends what is being spoken without a signal; true when something was.
