@@ -78,9 +78,11 @@ private Q_SLOTS:
             {
                 Media media;
                 QVERIFY(media.isAvailable());
-                // Six seconds tell a melody's level as well as all of it.
+                // Six seconds tell a melody's level as well as all of it: a longer one is measured
+                // on those.
                 mdlSndAPI::PlaySnd(media, demoSound(name), QStringLiteral("S2"), 0, 0);
-                QTest::qWaitFor([&] { return !media.isPlaying(mdlSndAPI::Alias(QStringLiteral("S2"))); }, 6000);
+                [[maybe_unused]] const bool ended =
+                    QTest::qWaitFor([&] { return !media.isPlaying(mdlSndAPI::Alias(QStringLiteral("S2"))); }, 6000);
             }
             levels.insert(QLatin1String(name), loudnessOf(written()));
         }
