@@ -155,8 +155,8 @@ struct Level
             if (!kept[std::size_t(h)])
                 continue;
             for (qsizetype b = firstBag(h); b < firstBag(h + 1); ++b) {
-                zones[std::size_t(b)] = !refers(b) || (keepUnranged && !hasKeyRange(b)) ||
-                                        (keysOf(b) & keys[std::size_t(h)]).any();
+                zones[std::size_t(b)] =
+                    !refers(b) || (keepUnranged && !hasKeyRange(b)) || (keysOf(b) & keys[std::size_t(h)]).any();
             }
         }
         return zones;
@@ -198,7 +198,8 @@ struct Level
     {
         QByteArray headers, bags, mods, gens;
     };
-    Out write(const std::vector<bool>& kept, const std::vector<bool>& zones, const std::vector<qsizetype>& renumber) const
+    Out write(const std::vector<bool>& kept, const std::vector<bool>& zones,
+              const std::vector<qsizetype>& renumber) const
     {
         Out out;
         qsizetype bagCount = 0;
@@ -368,8 +369,7 @@ std::optional<QByteArray> subsetPresetData(QByteArrayView pdtaBody, const Progra
     const std::vector<bool> presetZones = presets.soundingZones(keptPresets, presetKeys, true);
     const Level::Referenced usedInstruments = presets.referenced(keptPresets, presetZones, presetKeys);
     const std::vector<bool>& keptInstruments = usedInstruments.used;
-    const std::vector<bool> instrumentZones =
-        instruments.soundingZones(keptInstruments, usedInstruments.keys, false);
+    const std::vector<bool> instrumentZones = instruments.soundingZones(keptInstruments, usedInstruments.keys, false);
     const std::vector<bool> keptSamples =
         instruments.referenced(keptInstruments, instrumentZones, usedInstruments.keys).used;
     const std::vector<qsizetype> instrumentTo = renumbering(keptInstruments);

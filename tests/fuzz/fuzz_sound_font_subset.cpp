@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     keys[0].set(60);
     keys[size % 128].set(size % 128).set((size / 128) % 128);
     const std::pair<SoundFontSubset::Programs, SoundFontSubset::ProgramKeys> cuts[] = {
-        {programs, SoundFontSubset::everyKey()}, {SoundFontSubset::Programs().set(), SoundFontSubset::everyKey()},
+        {programs, SoundFontSubset::everyKey()},
+        {SoundFontSubset::Programs().set(), SoundFontSubset::everyKey()},
         {programs, keys}};
     for (const auto& [chosen, chosenKeys] : cuts) {
         const std::optional<QByteArray> cut = SoundFontSubset::subsetPresetData(pdta, chosen, chosenKeys);

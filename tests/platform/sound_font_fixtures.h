@@ -235,11 +235,11 @@ inline Font zoned()
     f.rangeSingleZones = false;
     f.globalInstruments = {1};
     f.presets = {
-        {0, 0, {0}, true},                              // piano: no key range of its own
-        {0, 8, {0, 1}, false, {{0, 59}, {60, 127}}},    // I0 below middle C, I1 from it
-        {0, 14, {1}, true, {{50, 70}}},                 // one zone, a global zone first
-        {128, 0, {2, 3}, false, {{35, 40}, {41, 81}}},  // the standard drum kit
-        {128, 16, {3}, false, {{70, 60}}},              // a range that holds no key
+        {0, 0, {0}, true},                             // piano: no key range of its own
+        {0, 8, {0, 1}, false, {{0, 59}, {60, 127}}},   // I0 below middle C, I1 from it
+        {0, 14, {1}, true, {{50, 70}}},                // one zone, a global zone first
+        {128, 0, {2, 3}, false, {{35, 40}, {41, 81}}}, // the standard drum kit
+        {128, 16, {3}, false, {{70, 60}}},             // a range that holds no key
     };
     return f;
 }

@@ -94,8 +94,8 @@ private Q_SLOTS:
         QTest::newRow("two programs on a channel")
             << QList<QByteArray>{timed(0, "\xC0\x08", 2) + c60 + timed(0, "\xC0\x0E", 2) + e64} << "8:60,64 14:60,64";
         QTest::newRow("channels keep their keys apart")
-            << QList<QByteArray>{timed(0, "\xC0\x08", 2) + timed(0, "\xC1\x30", 2) + c60 +
-                                 timed(0, "\x91\x48\x64", 3) + timed(10, "\x81\x48\x00", 3)}
+            << QList<QByteArray>{timed(0, "\xC0\x08", 2) + timed(0, "\xC1\x30", 2) + c60 + timed(0, "\x91\x48\x64", 3) +
+                                 timed(10, "\x81\x48\x00", 3)}
             << "8:60 48:72";
         QTest::newRow("the drum channel, running status")
             << QList<QByteArray>{timed(0, "\xC9\x10", 2) + timed(0, "\x99\x26\x64", 3) + timed(120, "\x24\x64", 2) +

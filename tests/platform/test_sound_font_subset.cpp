@@ -194,7 +194,8 @@ private Q_SLOTS:
         QTest::newRow("a preset zone's range, its first key") << "8:60" << QByteArrayList{"S4"} << 1 << 2;
         QTest::newRow("keys through two preset zones") << "8:10,100" << QByteArrayList{"S0", "S5"} << 2 << 3;
         // I0 gets the piano's 100 and program 8's 10, never program 8's keys outside 0-59.
-        QTest::newRow("a shared instrument, each preset's keys") << "0:100 8:10" << QByteArrayList{"S0", "S3"} << 3 << 2;
+        QTest::newRow("a shared instrument, each preset's keys")
+            << "0:100 8:10" << QByteArrayList{"S0", "S3"} << 3 << 2;
         QTest::newRow("a shared instrument, within the preset zone's range")
             << "0:40 8:100" << QByteArrayList{"S1", "S5", "S6"} << 4 << 4;
         QTest::newRow("a range of no key is taken as the whole keyboard") << "16:5" << QByteArrayList{"S7"} << 1 << 1;
@@ -419,8 +420,7 @@ private Q_SLOTS:
         QTest::newRow("a missing kit falls back to the standard one's zones")
             << QList<QByteArray>{program(9, 5) + note(9, 38) + note(9, 60)} << 2;
         QTest::newRow("global zones") << QList<QByteArray>{program(1, 14) + note(1, 49) + note(1, 60)} << 2;
-        QTest::newRow("a range of no key")
-            << QList<QByteArray>{program(9, 16) + note(9, 65) + note(0, 60)} << 2;
+        QTest::newRow("a range of no key") << QList<QByteArray>{program(9, 16) + note(9, 65) + note(0, 60)} << 2;
     }
 
     void render_inZones_soundsAsTheWholeFont()
