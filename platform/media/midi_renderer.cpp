@@ -121,6 +121,8 @@ struct Synth
         Keys keys;
     };
     std::array<Part, 128> parts;
+    /// Parts loaded anew whose old forms are still loaded.
+    std::vector<Part> retired;
     std::unique_ptr<fluid_settings_t, SettingsDelete> settings;
     std::unique_ptr<fluid_synth_t, SynthDelete> synth;
     bool busy = false;
@@ -229,6 +231,18 @@ struct Synth
         return true;
     }
 
+    /// Unloads the parts replaced before the last file, between files: the channels hold no
+    /// preset then, nothing pins them, and the voices cut at the end of the file before them
+    /// have let go of their samples during the last file's blocks, so FluidSynth frees each at
+    /// once. Unloaded as soon as they are replaced, the samples of the voices just cut would
+    /// still be held, and FluidSynth would put the unloading off to a timer thread of its own.
+    void unloadRetired()
+    {
+        for (const Part& old : retired)
+            fluid_synth_sfunload(synth.get(), old.font, 0);
+        retired.clear();
+    }
+
     bool loadWhole()
     {
         if (fluid_synth_sfload(synth.get(), QFile::encodeName(fontPath).constData(), 0) == FLUID_FAILED)
@@ -260,11 +274,10 @@ struct Synth
         if (font == FLUID_FAILED)
             return false;
         if (part.font != FLUID_FAILED) {
-            // Between files the channels hold no preset and no voice sounds, so once its pins are
-            // let go nothing refers to the old part, and unloading frees it (samples and all) at
-            // once. Its presets are not searched any more: the channels are not given new ones.
+            // The new part is searched first from now on; the old one goes once nothing refers
+            // to it any more (unloadRetired()).
             unpinFont(part.font);
-            fluid_synth_sfunload(synth.get(), part.font, 0);
+            retired.push_back(std::move(part));
         }
         part = Part{std::move(published), font, keys};
         return true;
@@ -568,6 +581,7 @@ private:
             return false; // all busy: a later turn
         synth->busy = true;
         stream.synth = synth;
+        synth->unloadRetired();
         // Where the font cannot be read any more, the programs it lacks sound with its default.
         synth->cover(stream.programs, stream.keys);
         synth->selectDefaults(stream.defaultProgramChannels);
@@ -591,6 +605,13 @@ private:
         for (const auto& s : m_synths) {
             if (!s->busy && s->ringing) {
                 s->drain(kDrainBlocks);
+                return true;
+            }
+        }
+        for (const auto& s : m_synths) {
+            if (!s->busy && !s->retired.empty()) {
+                s->unloadRetired();
+                m_trimPending = true;
                 return true;
             }
         }

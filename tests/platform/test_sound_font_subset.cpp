@@ -440,8 +440,8 @@ private Q_SLOTS:
             QVERIFY(!expected.isEmpty());
             QVERIFY(inParts.render(smf).samples == expected.samples);
         }
-        // One part a program, the parts loaded anew let go of.
-        QCOMPARE(SoundFontSubset::publishedCount(), std::size_t(parts));
+        // One part a program; a part loaded anew lets go of its old form between files.
+        QTRY_COMPARE(SoundFontSubset::publishedCount(), std::size_t(parts));
     }
 
     void render_fontThatCannotBeCut_isLoadedWhole()
@@ -496,7 +496,7 @@ private Q_SLOTS:
         QVERIFY(!expected.isEmpty());
         QVERIFY(parts.render(smf).samples == expected.samples);
         // A part for each of the four programs.
-        QCOMPARE(SoundFontSubset::publishedCount(), std::size_t(4));
+        QTRY_COMPARE(SoundFontSubset::publishedCount(), std::size_t(4));
     }
 
 private:
