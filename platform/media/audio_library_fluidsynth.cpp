@@ -18,6 +18,7 @@ namespace {
     F(new_fluid_synth)                                                                                                 \
     F(delete_fluid_synth)                                                                                              \
     F(fluid_synth_sfload)                                                                                              \
+    F(fluid_synth_sfunload)                                                                                            \
     F(new_fluid_defsfloader)                                                                                           \
     F(fluid_sfloader_set_callbacks)                                                                                    \
     F(fluid_synth_add_sfloader)                                                                                        \
@@ -143,6 +144,12 @@ int fluid_synth_get_program(fluid_synth_t* synth, int chan, int* sfont_id, int* 
 {
     const auto& f = fluidsynth();
     return f ? f->fluid_synth_get_program(synth, chan, sfont_id, bank_num, preset_num) : FLUID_FAILED;
+}
+
+int fluid_synth_sfunload(fluid_synth_t* synth, int id, int reset_presets)
+{
+    const auto& f = fluidsynth();
+    return f ? f->fluid_synth_sfunload(synth, id, reset_presets) : FLUID_FAILED;
 }
 
 int fluid_synth_pin_preset(fluid_synth_t* synth, int sfont_id, int bank_num, int preset_num)

@@ -76,6 +76,9 @@ struct Track
     std::array<std::optional<std::pair<quint64, quint32>>, kChannels> firstNote;
     std::array<std::optional<std::pair<quint64, quint32>>, kChannels> firstProgram;
     std::bitset<128> programs;
+    /// Per channel, the programs it selects and the keys it plays.
+    std::array<std::bitset<128>, kChannels> channelPrograms;
+    std::array<std::bitset<128>, kChannels> channelKeys;
 };
 
 Track readTrack(QByteArrayView bytes, std::map<quint64, quint32>& tempos)
@@ -135,6 +138,7 @@ Track readTrack(QByteArrayView bytes, std::map<quint64, quint32>& tempos)
         const int channel = status & 0x0F;
         if (kind == 0xC0) {
             track.programs.set(data1);
+            track.channelPrograms[channel].set(data1);
             if (!track.firstProgram[channel])
                 track.firstProgram[channel] = std::pair(tick, event);
         }
@@ -144,6 +148,7 @@ Track readTrack(QByteArrayView bytes, std::map<quint64, quint32>& tempos)
                 return track;
             if (kind == 0x90 && *data2 > 0) {
                 track.hasNotes = true;
+                track.channelKeys[channel].set(data1);
                 if (!track.firstNote[channel])
                     track.firstNote[channel] = std::pair(tick, event);
             }
@@ -204,6 +209,8 @@ Info inspect(QByteArrayView smf)
     using Moment = std::tuple<quint64, int, quint32>;
     std::array<std::optional<Moment>, kChannels> firstNote;
     std::array<std::optional<Moment>, kChannels> firstProgram;
+    std::array<std::bitset<128>, kChannels> channelPrograms;
+    std::array<std::bitset<128>, kChannels> channelKeys;
     const auto earliest = [](std::optional<Moment>& kept, const Moment& candidate) {
         if (!kept || candidate < *kept)
             kept = candidate;
@@ -223,6 +230,10 @@ Info inspect(QByteArrayView smf)
                 return info;
             hasNotes = hasNotes || t.hasNotes;
             programs |= t.programs;
+            for (int c = 0; c < kChannels; ++c) {
+                channelPrograms[c] |= t.channelPrograms[c];
+                channelKeys[c] |= t.channelKeys[c];
+            }
             const quint64 offset = format == 2 ? sequenceStart : 0;
             for (int c = 0; c < kChannels; ++c) {
                 if (t.firstNote[c])
@@ -249,6 +260,15 @@ Info inspect(QByteArrayView smf)
     for (int c = 0; c < kChannels; ++c) {
         if (firstNote[c] && (!firstProgram[c] || *firstNote[c] < *firstProgram[c]))
             info.defaultProgramChannels |= quint16(1u << c);
+    }
+    for (int c = 0; c < kChannels; ++c) {
+        std::bitset<128> selected = channelPrograms[c];
+        if (info.defaultProgramChannels & (1u << c))
+            selected.set(0);
+        for (std::size_t p = 0; p < selected.size(); ++p) {
+            if (selected.test(p))
+                info.keys[p] |= channelKeys[c];
+        }
     }
     info.lengthMs = ticksToMs(endTick, division, tempos);
     return info;

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 
+#include <array>
 #include <bitset>
 
 namespace MidiFile {
@@ -23,6 +24,10 @@ struct Info
     quint16 defaultProgramChannels = 0;
     /// The program numbers the file's program changes select, on any channel of any track.
     std::bitset<128> programs;
+    /// For each program, the keys that may sound with it: those a channel plays (note-ons with a
+    /// velocity above 0), under every program the channel selects at any time, and under program 0
+    /// when the channel plays before its first program change. More than sound, never fewer.
+    std::array<std::bitset<128>, 128> keys;
 };
 
 /// Walks the header and the tracks: chunk lengths within the file, events with running status,

@@ -108,7 +108,21 @@ struct PlayerDelete
 /// first, and it may read its parts until it is gone, so they go first of all.
 struct Synth
 {
-    std::vector<std::shared_ptr<const SoundFontSubset::Published>> parts;
+    using Programs = SoundFontSubset::Programs;
+    using Keys = SoundFontSubset::Keys;
+    using ProgramKeys = SoundFontSubset::ProgramKeys;
+
+    /// The part of the font that holds one program's presets, of every bank, with the zones of
+    /// the keys played on it so far.
+    struct Part
+    {
+        std::shared_ptr<const SoundFontSubset::Published> image;
+        int font = FLUID_FAILED;
+        Keys keys;
+    };
+    std::array<Part, 128> parts;
+    /// Parts loaded anew whose old forms are still loaded.
+    std::vector<Part> retired;
     std::unique_ptr<fluid_settings_t, SettingsDelete> settings;
     std::unique_ptr<fluid_synth_t, SynthDelete> synth;
     bool busy = false;
@@ -141,6 +155,17 @@ struct Synth
         }
     }
 
+    /// Lets go of the pins of a part's presets, so that nothing refers to it any more.
+    void unpinFont(int font)
+    {
+        std::erase_if(pinned, [&](const Preset& p) {
+            if (p.font != font)
+                return false;
+            fluid_synth_unpin_preset(synth.get(), p.font, p.bank, p.program);
+            return true;
+        });
+    }
+
     static std::unique_ptr<Synth> load(const QString& soundFont, bool whole)
     {
         auto s = std::make_unique<Synth>();
@@ -171,46 +196,90 @@ struct Synth
         s->fontPath = soundFont;
         // The default program first: FluidSynth falls back to it for a program that no bank has,
         // and its drum kit for a drum channel's missing kit.
-        if (!s->cover(whole ? Programs().set() : Programs().set(0)))
+        if (whole ? !s->loadWhole() : !s->cover(Programs().set(0), ProgramKeys{}))
             return nullptr;
         s->keepInitialState();
         return s;
     }
 
-    using Programs = SoundFontSubset::Programs;
     QString fontPath;
-    Programs covered; ///< the programs whose presets, of every bank, are loaded
+    bool wholeFont = false; ///< every preset with every zone, as one font
 
-    /// Loads the presets of the programs not loaded yet as one more part of the font, each
-    /// program in one part only, so that a preset is found once and where the whole font has it.
-    /// A font that cannot be cut is loaded whole, as a part that covers every program.
-    bool cover(const Programs& programs)
+    /// Makes sure each of the programs has its part, with the zones of at least the keys asked
+    /// for it: a part that lacks some is loaded anew with the keys it had and the new ones, so
+    /// that a preset is found once and where the whole font has it. A font that cannot be cut is
+    /// loaded whole.
+    bool cover(Programs programs, ProgramKeys keys)
     {
-        const Programs missing = programs & ~covered;
-        if (missing.none())
+        if (wholeFont)
             return true;
-        // No instrument is selected on loading: FluidSynth would give every channel the piano and
-        // the drum kit, about 19 MB of samples with the General MIDI font, whether a file plays
-        // them or not. A file's channels get their instruments in begin().
-        if (!missing.all() && loadPart(missing)) {
-            covered |= missing;
-            return true;
+        // A program that neither the channel's bank nor bank 0 has sounds with program 0's
+        // presets instead (the piano, or the drum kit on a drum channel): the keys played on any
+        // program may reach those.
+        programs.set(0);
+        for (const Keys& k : keys)
+            keys[0] |= k;
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            if (!programs.test(p))
+                continue;
+            const Part& part = parts[p];
+            if (part.font != FLUID_FAILED && (keys[p] & ~part.keys).none())
+                continue;
+            if (!loadPart(int(p), part.keys | keys[p]))
+                return loadWhole();
         }
-        if (fluid_synth_sfload(synth.get(), QFile::encodeName(fontPath).constData(), 0) == FLUID_FAILED)
-            return false;
-        covered.set();
         return true;
     }
 
-    bool loadPart(const Programs& programs)
+    /// Unloads the parts replaced before the last file, between files: the channels hold no
+    /// preset then, nothing pins them, and the voices cut at the end of the file before them
+    /// have let go of their samples during the last file's blocks, so FluidSynth frees each at
+    /// once. Unloaded as soon as they are replaced, the samples of the voices just cut would
+    /// still be held, and FluidSynth would put the unloading off to a timer thread of its own.
+    void unloadRetired()
     {
-        std::optional<SoundFontSubset::Image> image = SoundFontSubset::build(fontPath, programs);
+        for (const Part& old : retired)
+            fluid_synth_sfunload(synth.get(), old.font, 0);
+        retired.clear();
+    }
+
+    bool loadWhole()
+    {
+        if (fluid_synth_sfload(synth.get(), QFile::encodeName(fontPath).constData(), 0) == FLUID_FAILED)
+            return false;
+        wholeFont = true;
+        return true;
+    }
+
+    /// Loads the program's part with the zones of `keys`, in place of the one it had. No
+    /// instrument is selected on loading: FluidSynth would give every channel the piano and the
+    /// drum kit, about 19 MB of samples with the General MIDI font, whether a file plays them or
+    /// not. A file's channels get their instruments in begin().
+    bool loadPart(int program, const Keys& keys)
+    {
+        ProgramKeys cut{};
+        cut[std::size_t(program)] = keys;
+        std::optional<SoundFontSubset::Image> image =
+            SoundFontSubset::build(fontPath, Programs().set(std::size_t(program)), cut);
         if (!image)
             return false;
-        std::shared_ptr<const SoundFontSubset::Published> part = SoundFontSubset::publish(std::move(*image));
-        if (fluid_synth_sfload(synth.get(), part->name().constData(), 0) == FLUID_FAILED)
+        Part& part = parts[std::size_t(program)];
+        if (part.font != FLUID_FAILED && part.image->image()->memory == image->memory) {
+            // The new keys fall in zones the part has already.
+            part.keys = keys;
+            return true;
+        }
+        std::shared_ptr<const SoundFontSubset::Published> published = SoundFontSubset::publish(std::move(*image));
+        const int font = fluid_synth_sfload(synth.get(), published->name().constData(), 0);
+        if (font == FLUID_FAILED)
             return false;
-        parts.push_back(std::move(part));
+        if (part.font != FLUID_FAILED) {
+            // The new part is searched first from now on; the old one goes once nothing refers
+            // to it any more (unloadRetired()).
+            unpinFont(part.font);
+            retired.push_back(std::move(part));
+        }
+        part = Part{std::move(published), font, keys};
         return true;
     }
 
@@ -315,7 +384,7 @@ class MidiStream final : public AudioStream
 public:
     MidiStream(QByteArray smf, const MidiFile::Info& info, qint64 lengthMs, bool preloadOnly = false)
         : preloadOnly(preloadOnly), defaultProgramChannels(info.defaultProgramChannels), programs(info.programs),
-          m_smf(std::move(smf)), m_lengthMs(lengthMs)
+          keys(info.keys), m_smf(std::move(smf)), m_lengthMs(lengthMs)
     {
         m_ring.resize(std::size_t(kRingFrames) * 2);
     }
@@ -368,6 +437,7 @@ public:
     const bool preloadOnly;
     const quint16 defaultProgramChannels;
     const std::bitset<128> programs;
+    const std::array<std::bitset<128>, 128> keys;
     // Renderer state, touched by the renderer's thread only.
     Synth* synth = nullptr;
     std::unique_ptr<fluid_player_t, PlayerDelete> player;
@@ -511,8 +581,9 @@ private:
             return false; // all busy: a later turn
         synth->busy = true;
         stream.synth = synth;
+        synth->unloadRetired();
         // Where the font cannot be read any more, the programs it lacks sound with its default.
-        synth->cover(stream.programs);
+        synth->cover(stream.programs, stream.keys);
         synth->selectDefaults(stream.defaultProgramChannels);
         stream.player.reset(new_fluid_player(synth->synth.get()));
         if (!stream.player ||
@@ -534,6 +605,13 @@ private:
         for (const auto& s : m_synths) {
             if (!s->busy && s->ringing) {
                 s->drain(kDrainBlocks);
+                return true;
+            }
+        }
+        for (const auto& s : m_synths) {
+            if (!s->busy && !s->retired.empty()) {
+                s->unloadRetired();
+                m_trimPending = true;
                 return true;
             }
         }

@@ -57,6 +57,7 @@ constexpr std::array<const char*, kTables> kTableNames{"phdr", "pbag", "pmod", "
 constexpr std::array<qsizetype, kTables> kRecordBytes{38, 4, 10, 4, 22, 4, 10, 4, 46};
 
 constexpr int kNameBytes = 20;
+constexpr quint16 kKeyRangeGenerator = 43;
 constexpr quint16 kInstrumentGenerator = 41;
 constexpr quint16 kSampleGenerator = 53;
 constexpr qsizetype kSampleLinkAt = 42;
@@ -108,19 +109,88 @@ struct Level
         return true;
     }
 
-    /// What the kept headers' zones refer to, in the next level.
-    std::vector<bool> referenced(const std::vector<bool>& kept) const
+    /// Whether the zone names a record of the next level; a zone that does not is a global zone
+    /// (the synthesiser takes the first one as such and discards the others).
+    bool refers(qsizetype bag) const
     {
-        std::vector<bool> used(std::size_t(referenceCount), false);
+        for (qsizetype g = firstGen(bag); g < firstGen(bag + 1); ++g) {
+            if (u16(gens.record(g)) == reference)
+                return true;
+        }
+        return false;
+    }
+
+    /// The keys the zone sounds for. The synthesiser honours a key range only as a zone's first
+    /// generator and ignores it anywhere else; a range that holds no key is taken as the whole
+    /// keyboard here, so that nothing that might sound is left out.
+    Keys keysOf(qsizetype bag) const
+    {
+        Keys keys;
+        const qsizetype g = firstGen(bag);
+        if (g < firstGen(bag + 1) && u16(gens.record(g)) == kKeyRangeGenerator) {
+            const int low = gens.record(g)[2];
+            const int high = gens.record(g)[3];
+            if (low <= high && high < int(keys.size())) {
+                for (int k = low; k <= high; ++k)
+                    keys.set(std::size_t(k));
+                return keys;
+            }
+        }
+        return keys.set();
+    }
+
+    bool hasKeyRange(qsizetype bag) const
+    {
+        const qsizetype g = firstGen(bag);
+        return g < firstGen(bag + 1) && u16(gens.record(g)) == kKeyRangeGenerator;
+    }
+
+    /// The zones of the kept headers that can sound with their header's `keys`: global zones,
+    /// zones without a key range when `keepUnranged`, and zones whose range holds one of the keys.
+    std::vector<bool> soundingZones(const std::vector<bool>& kept, const std::vector<Keys>& keys,
+                                    bool keepUnranged) const
+    {
+        std::vector<bool> zones(std::size_t(bags.count), false);
         for (qsizetype h = 0; h + 1 < headers.count; ++h) {
             if (!kept[std::size_t(h)])
                 continue;
-            for (qsizetype g = firstGen(firstBag(h)); g < firstGen(firstBag(h + 1)); ++g) {
-                if (u16(gens.record(g)) == reference)
-                    used[u16(gens.record(g) + 2)] = true;
+            for (qsizetype b = firstBag(h); b < firstBag(h + 1); ++b) {
+                zones[std::size_t(b)] =
+                    !refers(b) || (keepUnranged && !hasKeyRange(b)) || (keysOf(b) & keys[std::size_t(h)]).any();
             }
         }
-        return used;
+        return zones;
+    }
+
+    /// What the kept zones refer to, in the next level, with the keys that reach each: those of
+    /// the zone's header within the zone's range.
+    struct Referenced
+    {
+        std::vector<bool> used;
+        std::vector<Keys> keys;
+    };
+    Referenced referenced(const std::vector<bool>& kept, const std::vector<bool>& zones,
+                          const std::vector<Keys>& keys) const
+    {
+        Referenced r{std::vector<bool>(std::size_t(referenceCount), false),
+                     std::vector<Keys>(std::size_t(referenceCount))};
+        for (qsizetype h = 0; h + 1 < headers.count; ++h) {
+            if (!kept[std::size_t(h)])
+                continue;
+            for (qsizetype b = firstBag(h); b < firstBag(h + 1); ++b) {
+                if (!zones[std::size_t(b)])
+                    continue;
+                const Keys reaching = keysOf(b) & keys[std::size_t(h)];
+                for (qsizetype g = firstGen(b); g < firstGen(b + 1); ++g) {
+                    if (u16(gens.record(g)) != reference)
+                        continue;
+                    const quint16 to = u16(gens.record(g) + 2);
+                    r.used[to] = true;
+                    r.keys[to] |= reaching;
+                }
+            }
+        }
+        return r;
     }
 
     /// The kept headers with their zones renumbered and the references through `renumber`.
@@ -128,7 +198,8 @@ struct Level
     {
         QByteArray headers, bags, mods, gens;
     };
-    Out write(const std::vector<bool>& kept, const std::vector<qsizetype>& renumber) const
+    Out write(const std::vector<bool>& kept, const std::vector<bool>& zones,
+              const std::vector<qsizetype>& renumber) const
     {
         Out out;
         qsizetype bagCount = 0;
@@ -144,6 +215,8 @@ struct Level
                 continue;
             header(h);
             for (qsizetype b = firstBag(h); b < firstBag(h + 1); ++b) {
+                if (!zones[std::size_t(b)])
+                    continue;
                 putU16(out.bags, quint16(genCount));
                 putU16(out.bags, quint16(modCount));
                 ++bagCount;
@@ -251,7 +324,15 @@ std::optional<Layout> readLayout(QIODevice& file)
     return layout;
 }
 
-std::optional<QByteArray> subsetPresetData(QByteArrayView pdtaBody, const Programs& programs)
+ProgramKeys everyKey()
+{
+    ProgramKeys keys;
+    for (Keys& k : keys)
+        k.set();
+    return keys;
+}
+
+std::optional<QByteArray> subsetPresetData(QByteArrayView pdtaBody, const Programs& programs, const ProgramKeys& keys)
 {
     const auto* bytes = reinterpret_cast<const uchar*>(pdtaBody.data());
     std::array<Table, kTables> tables;
@@ -276,17 +357,26 @@ std::optional<QByteArray> subsetPresetData(QByteArrayView pdtaBody, const Progra
         return std::nullopt;
 
     std::vector<bool> keptPresets(std::size_t(presets.headers.count - 1), false);
+    std::vector<Keys> presetKeys(keptPresets.size());
     for (qsizetype p = 0; p + 1 < presets.headers.count; ++p) {
         const quint16 program = u16(presets.headers.record(p) + kNameBytes);
         keptPresets[std::size_t(p)] = program < programs.size() && programs.test(program);
+        if (keptPresets[std::size_t(p)])
+            presetKeys[std::size_t(p)] = keys[program];
     }
-    const std::vector<bool> keptInstruments = presets.referenced(keptPresets);
-    const std::vector<bool> keptSamples = instruments.referenced(keptInstruments);
+    // A preset zone without a key range stays whatever the keys: its instrument's zones have
+    // ranges of their own, and are cut by the keys there.
+    const std::vector<bool> presetZones = presets.soundingZones(keptPresets, presetKeys, true);
+    const Level::Referenced usedInstruments = presets.referenced(keptPresets, presetZones, presetKeys);
+    const std::vector<bool>& keptInstruments = usedInstruments.used;
+    const std::vector<bool> instrumentZones = instruments.soundingZones(keptInstruments, usedInstruments.keys, false);
+    const std::vector<bool> keptSamples =
+        instruments.referenced(keptInstruments, instrumentZones, usedInstruments.keys).used;
     const std::vector<qsizetype> instrumentTo = renumbering(keptInstruments);
     const std::vector<qsizetype> sampleTo = renumbering(keptSamples);
 
-    const Level::Out p = presets.write(keptPresets, instrumentTo);
-    const Level::Out i = instruments.write(keptInstruments, sampleTo);
+    const Level::Out p = presets.write(keptPresets, presetZones, instrumentTo);
+    const Level::Out i = instruments.write(keptInstruments, instrumentZones, sampleTo);
     QByteArray samples;
     for (qsizetype s = 0; s + 1 < shdr.count; ++s) {
         if (!keptSamples[std::size_t(s)])
@@ -316,7 +406,7 @@ std::optional<QByteArray> subsetPresetData(QByteArrayView pdtaBody, const Progra
     return list;
 }
 
-std::optional<Image> build(const QString& path, const Programs& programs)
+std::optional<Image> build(const QString& path, const Programs& programs, const ProgramKeys& keys)
 {
     QFile file;
     if (!SafeFile::openRegularFile(file, path))
@@ -327,7 +417,7 @@ std::optional<Image> build(const QString& path, const Programs& programs)
     QByteArray pdta(qsizetype(layout->pdtaBytes - 12), Qt::Uninitialized);
     if (!readExactly(file, layout->pdtaAt + 12, pdta.size(), pdta.data()))
         return std::nullopt;
-    const std::optional<QByteArray> cut = subsetPresetData(pdta, programs);
+    const std::optional<QByteArray> cut = subsetPresetData(pdta, programs, keys);
     if (!cut)
         return std::nullopt;
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
 #include <bitset>
 #include <memory>
 #include <optional>
@@ -21,6 +22,13 @@ namespace SoundFontSubset {
 
 /// MIDI program numbers (0-127).
 using Programs = std::bitset<128>;
+/// MIDI key numbers (0-127).
+using Keys = std::bitset<128>;
+/// For each program, the keys its presets are to sound.
+using ProgramKeys = std::array<Keys, 128>;
+
+/// Every key, for every program.
+ProgramKeys everyKey();
 
 /// Where the three lists of a SoundFont 2 (or SF3) file lie: each from its "LIST" to the end of
 /// its padding.
@@ -47,7 +55,14 @@ std::optional<Layout> readLayout(QIODevice& file);
 /// program number is in `programs`, the instruments they use and the samples those use, renumbered,
 /// with the terminal records. `pdtaBody` is what follows "LIST" size "pdta" in the font. Nothing
 /// when any table, size or index of the preset data is out of order or out of range.
-std::optional<QByteArray> subsetPresetData(QByteArrayView pdtaBody, const Programs& programs);
+///
+/// Of those presets and instruments, only the zones that can sound with the program's `keys` stay:
+/// a zone sounds for the keys of its key range (the whole keyboard without one), and an
+/// instrument's zone only for the keys that reach it through a kept preset zone. Global zones
+/// always stay, and so does a preset zone without a key range; a preset left without a zone is
+/// kept all the same, so that the synthesiser's fallbacks find the presets they find in the font.
+std::optional<QByteArray> subsetPresetData(QByteArrayView pdtaBody, const Programs& programs,
+                                           const ProgramKeys& keys = everyKey());
 
 /// One piece of the image: `bytes` at `at`, from the original file at `fileOffset`, or from the
 /// image's own memory at `memoryOffset` when `fileOffset` is negative.
@@ -72,9 +87,9 @@ struct Image
     qint64 size = 0;
 };
 
-/// The image of the font at `path` with the presets of `programs`; nothing when the file cannot be
-/// read or cut (the whole font is then loaded by its path).
-std::optional<Image> build(const QString& path, const Programs& programs);
+/// The image of the font at `path` with the presets of `programs`, cut to their `keys`; nothing
+/// when the file cannot be read or cut (the whole font is then loaded by its path).
+std::optional<Image> build(const QString& path, const Programs& programs, const ProgramKeys& keys = everyKey());
 
 /// Reads an image as a file: the original is opened anew for each reader, and refused when it is
 /// no longer the file the image was made of.

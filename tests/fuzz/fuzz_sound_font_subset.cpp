@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -25,8 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SoundFontSubset::Programs programs;
     programs.set(0);
     programs.set(size % 128);
-    for (const SoundFontSubset::Programs& chosen : {programs, SoundFontSubset::Programs().set()}) {
-        const std::optional<QByteArray> cut = SoundFontSubset::subsetPresetData(pdta, chosen);
+    // A few keys as well: the zones they leave out must not break the indices either.
+    SoundFontSubset::ProgramKeys keys{};
+    keys[0].set(60);
+    keys[size % 128].set(size % 128).set((size / 128) % 128);
+    const std::pair<SoundFontSubset::Programs, SoundFontSubset::ProgramKeys> cuts[] = {
+        {programs, SoundFontSubset::everyKey()},
+        {SoundFontSubset::Programs().set(), SoundFontSubset::everyKey()},
+        {programs, keys}};
+    for (const auto& [chosen, chosenKeys] : cuts) {
+        const std::optional<QByteArray> cut = SoundFontSubset::subsetPresetData(pdta, chosen, chosenKeys);
         if (!cut)
             continue;
         if (SoundFontSubset::subsetPresetData(QByteArrayView(*cut).sliced(12), SoundFontSubset::Programs().set()) !=

@@ -8,8 +8,10 @@
 #include <QString>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace SoundFontFixtures {
@@ -20,6 +22,9 @@ struct Preset
     quint16 program = 0;
     std::vector<int> instruments;
     bool globalZone = false; ///< a first zone without an instrument, with a tuning and a modulator
+    /// The key range of each instrument's zone, in the order of `instruments`; zones past the
+    /// end have none.
+    std::vector<std::pair<int, int>> keyRanges = {};
 };
 
 struct Font
@@ -27,6 +32,10 @@ struct Font
     std::vector<Preset> presets;
     std::vector<std::vector<int>> instruments; ///< the samples of each instrument, one zone each
     int samples = 0;
+    /// Instruments of one zone get the whole keyboard as their key range, or no range at all.
+    bool rangeSingleZones = true;
+    /// Instruments that begin with a global zone (a tuning).
+    std::vector<int> globalInstruments = {};
 };
 
 inline constexpr int kSampleFrames = 2205; // 50 ms at 44.1 kHz
@@ -88,10 +97,16 @@ inline QByteArray presetData(const Font& font)
             put16(pmod, 0);
             ++mods;
         }
-        for (int i : p.instruments) {
+        for (std::size_t z = 0; z < p.instruments.size(); ++z) {
+            const int i = p.instruments[z];
             put16(pbag, quint16(gens));
             put16(pbag, quint16(mods));
             ++bags;
+            if (z < p.keyRanges.size()) {
+                put16(pgen, 43); // key range
+                pgen.append(char(p.keyRanges[z].first)).append(char(p.keyRanges[z].second));
+                ++gens;
+            }
             put16(pgen, 41);
             put16(pgen, quint16(i));
             ++gens;
@@ -109,20 +124,32 @@ inline QByteArray presetData(const Font& font)
     for (std::size_t i = 0; i < font.instruments.size(); ++i) {
         inst.append(name20("I" + QByteArray::number(qulonglong(i))));
         put16(inst, quint16(bags));
+        if (std::find(font.globalInstruments.begin(), font.globalInstruments.end(), int(i)) !=
+            font.globalInstruments.end()) {
+            put16(ibag, quint16(gens));
+            put16(ibag, quint16(mods));
+            ++bags;
+            put16(igen, 51); // coarse tune
+            put16(igen, 1);
+            ++gens;
+        }
         const int zones = int(font.instruments[i].size());
         for (int z = 0; z < zones; ++z) {
             put16(ibag, quint16(gens));
             put16(ibag, quint16(mods));
             ++bags;
-            const int low = 128 * z / zones;
-            const int high = 128 * (z + 1) / zones - 1;
-            put16(igen, 43); // key range
-            igen.append(char(low)).append(char(high));
+            if (zones > 1 || font.rangeSingleZones) {
+                const int low = 128 * z / zones;
+                const int high = 128 * (z + 1) / zones - 1;
+                put16(igen, 43); // key range
+                igen.append(char(low)).append(char(high));
+                ++gens;
+            }
             put16(igen, 54); // loop continuously
             put16(igen, 1);
             put16(igen, 53);
             put16(igen, quint16(font.instruments[i][std::size_t(z)]));
-            gens += 3;
+            gens += 2;
         }
     }
     inst.append(name20("EOI"));
@@ -192,6 +219,27 @@ inline Font generalMidiLike()
         {8, 8, {2}, false},                                               // a variation in another bank
         {0, 14, {1, 4}, false}, {0, 48, {5}, true}, {128, 0, {3}, false}, // the standard drum kit
         {128, 16, {6}, false},
+    };
+    return f;
+}
+
+/// Instruments of several zones, each zone with a key range and a sample of its own, under
+/// presets with and without key ranges of their own: which keys sound which samples.
+inline Font zoned()
+{
+    Font f;
+    f.samples = 8;
+    // I0: S0 0-31, S1 32-63, S2 64-95, S3 96-127; I1 (a global zone first): S4 0-63, S5 64-127;
+    // I2 and I3: one zone without a key range.
+    f.instruments = {{0, 1, 2, 3}, {4, 5}, {6}, {7}};
+    f.rangeSingleZones = false;
+    f.globalInstruments = {1};
+    f.presets = {
+        {0, 0, {0}, true},                             // piano: no key range of its own
+        {0, 8, {0, 1}, false, {{0, 59}, {60, 127}}},   // I0 below middle C, I1 from it
+        {0, 14, {1}, true, {{50, 70}}},                // one zone, a global zone first
+        {128, 0, {2, 3}, false, {{35, 40}, {41, 81}}}, // the standard drum kit
+        {128, 16, {3}, false, {{70, 60}}},             // a range that holds no key
     };
     return f;
 }

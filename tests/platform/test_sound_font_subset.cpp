@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,6 +56,33 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray noteOf(int channel, int key)
+{
+    using SoundFixtures::varLen;
+    QByteArray e;
+    e.append(varLen(0)).append(char(0x90 | channel)).append(char(key)).append('\x64');
+    e.append(varLen(240)).append(char(0x80 | channel)).append(char(key)).append('\x40');
+    return e;
+}
+
+QByteArray programOf(int channel, int p)
+{
+    return SoundFixtures::varLen(0).append(char(0xC0 | channel)).append(char(p));
+}
+
+/// "program:key,key program:key" as keys of programs.
+SoundFontSubset::ProgramKeys keysOf(const QString& text)
+{
+    SoundFontSubset::ProgramKeys keys{};
+    for (const QString& program : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QStringList parts = program.split(u':');
+        SoundFontSubset::Keys& k = keys[parts[0].toUInt()];
+        for (const QString& key : parts.value(1).split(u',', Qt::SkipEmptyParts))
+            k.set(key.toUInt());
+    }
+    return keys;
 }
 
 QByteArray readWhole(SoundFontSubset::Reader& reader, qint64 size)
@@ -144,6 +172,60 @@ private Q_SLOTS:
         auto empty = tablesOf(*none);
         QCOMPARE(nameOf(empty["phdr"], 0, 38), QByteArray("EOP"));
         QCOMPARE(empty["shdr"].size(), 46);
+    }
+
+    void subset_keepsTheZonesOfTheKeys_data()
+    {
+        // The fixture (zoned()): program 0 is the piano (I0 of four zones, no preset range) and
+        // the kit (I2 for 35-40, I3 for 41-81); program 8 plays I0 for 0-59 and I1 for 60-127;
+        // program 14 has a global zone and I1 for 50-70; program 16 I3 in a range of no key.
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QByteArrayList>("samples");
+        QTest::addColumn<int>("presetZones");
+        QTest::addColumn<int>("instrumentZones");
+        QTest::newRow("a key inside a zone") << "0:40" << QByteArrayList{"S1", "S6"} << 3 << 2;
+        QTest::newRow("a zone's lowest key") << "0:32" << QByteArrayList{"S1"} << 2 << 1;
+        QTest::newRow("a zone's highest key") << "0:31" << QByteArrayList{"S0"} << 2 << 1;
+        QTest::newRow("the keys on either side of an edge") << "0:63,64" << QByteArrayList{"S1", "S2", "S7"} << 3 << 3;
+        QTest::newRow("the lowest and highest keys") << "0:0,127" << QByteArrayList{"S0", "S3"} << 2 << 2;
+        // The presets and their zones without a range stay, as the fallbacks need them.
+        QTest::newRow("no key") << "0:" << QByteArrayList{} << 2 << 0;
+        QTest::newRow("a preset zone's range, inside") << "8:59" << QByteArrayList{"S1"} << 1 << 1;
+        QTest::newRow("a preset zone's range, its first key") << "8:60" << QByteArrayList{"S4"} << 1 << 2;
+        QTest::newRow("keys through two preset zones") << "8:10,100" << QByteArrayList{"S0", "S5"} << 2 << 3;
+        // I0 gets the piano's 100 and program 8's 10, never program 8's keys outside 0-59.
+        QTest::newRow("a shared instrument, each preset's keys")
+            << "0:100 8:10" << QByteArrayList{"S0", "S3"} << 3 << 2;
+        QTest::newRow("a shared instrument, within the preset zone's range")
+            << "0:40 8:100" << QByteArrayList{"S1", "S5", "S6"} << 4 << 4;
+        QTest::newRow("a range of no key is taken as the whole keyboard") << "16:5" << QByteArrayList{"S7"} << 1 << 1;
+        QTest::newRow("outside the only zone, the global zone stays") << "14:49" << QByteArrayList{} << 1 << 0;
+        QTest::newRow("inside it, the instrument's global zone too") << "14:70" << QByteArrayList{"S5"} << 2 << 2;
+        QTest::newRow("keys of a program not asked for") << "9:60" << QByteArrayList{} << 0 << 0;
+    }
+
+    void subset_keepsTheZonesOfTheKeys()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QByteArrayList, samples);
+        QFETCH(int, presetZones);
+        QFETCH(int, instrumentZones);
+        const SoundFontSubset::ProgramKeys programKeys = keysOf(keys);
+        Programs programs;
+        for (const QString& program : keys.split(u' '))
+            programs.set(program.section(u':', 0, 0).toUInt());
+        const QByteArray pdta = presetData(zoned()).mid(4);
+        const std::optional<QByteArray> cut = SoundFontSubset::subsetPresetData(pdta, programs, programKeys);
+        QVERIFY(cut);
+        auto t = tablesOf(*cut);
+        QByteArrayList kept;
+        for (qsizetype s = 0; s + 1 < t["shdr"].size() / 46; ++s)
+            kept.append(nameOf(t["shdr"], s, 46));
+        QCOMPARE(kept, samples);
+        QCOMPARE(int(t["pbag"].size() / 4 - 1), presetZones);
+        QCOMPARE(int(t["ibag"].size() / 4 - 1), instrumentZones);
+        // Its indices hold together: cut again with every key, it is the same.
+        QCOMPARE(SoundFontSubset::subsetPresetData(cut->mid(12), Programs().set()), cut);
     }
 
     void image_readsTheOriginalsBytes_andItsOwnPresetData()
@@ -273,13 +355,8 @@ private Q_SLOTS:
     {
         using SoundFixtures::varLen;
         QTest::addColumn<QList<QByteArray>>("files");
-        const auto note = [](int channel, int key) {
-            QByteArray e;
-            e.append(varLen(0)).append(char(0x90 | channel)).append(char(key)).append('\x64');
-            e.append(varLen(240)).append(char(0x80 | channel)).append(char(key)).append('\x40');
-            return e;
-        };
-        const auto program = [](int channel, int p) { return varLen(0).append(char(0xC0 | channel)).append(char(p)); };
+        const auto note = noteOf;
+        const auto program = programOf;
         const auto bank = [](int channel, int b) {
             return varLen(0).append(char(0xB0 | channel)).append('\0').append(char(b));
         };
@@ -318,6 +395,53 @@ private Q_SLOTS:
         }
         // The font was loaded in parts, not whole.
         QVERIFY(SoundFontSubset::publishedCount() >= 1);
+    }
+
+    // Through FluidSynth: a part of the zones of the keys played sounds as the whole font, and a
+    // part that lacks keys a file plays is loaded anew in place of the old.
+    void render_inZones_soundsAsTheWholeFont_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("files");
+        QTest::addColumn<int>("parts");
+        const auto note = noteOf;
+        const auto program = programOf;
+        QTest::newRow("keys in different zones")
+            << QList<QByteArray>{note(0, 10) + note(0, 40) + note(0, 70) + note(0, 100)} << 1;
+        QTest::newRow("through the preset zones' ranges")
+            << QList<QByteArray>{program(0, 8) + note(0, 30) + note(0, 59) + note(0, 60) + note(0, 90)} << 2;
+        QTest::newRow("a second file with keys the first did not play")
+            << QList<QByteArray>{program(0, 8) + note(0, 30), program(0, 8) + note(0, 90) + note(0, 31),
+                                 note(1, 100) + program(2, 8) + note(2, 45)}
+            << 2;
+        QTest::newRow("the drum channel")
+            << QList<QByteArray>{note(9, 36) + note(9, 50) + note(9, 90) + note(0, 45), note(9, 40) + note(9, 41)} << 1;
+        QTest::newRow("a missing program sounds with the piano's zones of its keys")
+            << QList<QByteArray>{note(0, 20), program(2, 77) + note(2, 110)} << 2;
+        QTest::newRow("a missing kit falls back to the standard one's zones")
+            << QList<QByteArray>{program(9, 5) + note(9, 38) + note(9, 60)} << 2;
+        QTest::newRow("global zones") << QList<QByteArray>{program(1, 14) + note(1, 49) + note(1, 60)} << 2;
+        QTest::newRow("a range of no key") << QList<QByteArray>{program(9, 16) + note(9, 65) + note(0, 60)} << 2;
+    }
+
+    void render_inZones_soundsAsTheWholeFont()
+    {
+        QFETCH(QList<QByteArray>, files);
+        QFETCH(int, parts);
+        const QString path = m_dir.filePath(QStringLiteral("zoned.sf2"));
+        if (!QFileInfo::exists(path))
+            QVERIFY(writeFile(path, fontImage(zoned())));
+        MidiRenderer whole(path, MidiRenderer::FontLoading::Whole);
+        QVERIFY(whole.isAvailable());
+        MidiRenderer inParts(path);
+        QVERIFY(inParts.isAvailable());
+        for (const QByteArray& events : files) {
+            const QByteArray smf = SoundFixtures::midiImage(events);
+            const PcmBuffer expected = whole.render(smf);
+            QVERIFY(!expected.isEmpty());
+            QVERIFY(inParts.render(smf).samples == expected.samples);
+        }
+        // One part a program; a part loaded anew lets go of its old form between files.
+        QTRY_COMPARE(SoundFontSubset::publishedCount(), std::size_t(parts));
     }
 
     void render_fontThatCannotBeCut_isLoadedWhole()
@@ -371,7 +495,8 @@ private Q_SLOTS:
         const PcmBuffer expected = whole.render(smf);
         QVERIFY(!expected.isEmpty());
         QVERIFY(parts.render(smf).samples == expected.samples);
-        QCOMPARE(SoundFontSubset::publishedCount(), std::size_t(2));
+        // A part for each of the four programs.
+        QTRY_COMPARE(SoundFontSubset::publishedCount(), std::size_t(4));
     }
 
 private:
