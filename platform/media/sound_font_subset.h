@@ -125,8 +125,6 @@ public:
 private:
     friend std::shared_ptr<const Published> publish(Image image);
 
-    /// How many images are published at the moment.
-    std::size_t publishedCount();
     Published(QByteArray name, std::shared_ptr<const Image> image);
     QByteArray m_name;
     std::shared_ptr<const Image> m_image;
