@@ -609,12 +609,14 @@ void AppWindows::shutdown()
     m->form1.ChimeiCtl().SetChimei(QString());
     m->form1.DeleteRgn();
     mdlSndAPI::CloseAllSnd(m->media);
-    m->tape.ReleaseTape();
+    // The speech engine's processes end while the settings are written and the windows go.
+    m->tape.beginRelease();
     if (m->settings != nullptr)
         m->settings->SaveIniFile();
     // Every window goes without further events.
     m->option.hide();
     m->ctl.hide();
     m->form1.hide();
+    m->tape.ReleaseTape();
     m->endProgram();
 }

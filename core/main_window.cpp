@@ -152,19 +152,47 @@ void Form1::closeEvent(QCloseEvent* event)
     event->ignore();
 }
 
-void Form1::paintEvent(QPaintEvent* /*event*/)
+void Form1::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    if (m_fullScreen)
-        painter.fillRect(rect(), Qt::black);
     // The display in ×1 pixels on a scaled painter; the picture draws itself at the scale.
-    painter.translate(m_viewOrigin);
-    painter.scale(m_viewScale, m_viewScale);
+    const QTransform view =
+        QTransform::fromTranslate(m_viewOrigin.x(), m_viewOrigin.y()).scale(m_viewScale, m_viewScale);
     const QRect display(QPoint(0, 0), PanelGeometry::kFormSize);
-    painter.setClipRect(display);
-    if (!QRect(QPoint(0, 0), m_picture.size()).contains(display))
-        painter.fillRect(display, OleColor::toQColor(kWindowGrey));
-    m_picture.paint(painter);
+    const auto paintPicture = [&] {
+        painter.setTransform(view);
+        if (!QRect(QPoint(0, 0), m_picture.size()).contains(display))
+            painter.fillRect(display, OleColor::toQColor(kWindowGrey));
+        m_picture.paint(painter);
+    };
+    if (m_picture.isBuiltIn()) {
+        // Drawn, not copied: in one pass.
+        if (m_fullScreen)
+            painter.fillRect(rect(), Qt::black);
+        painter.setClipRect(view.mapRect(display));
+        paintPicture();
+        return;
+    }
+    // A picture is copied piece by piece, into the rectangles that the opaque children (the digits,
+    // the stop-name display) leave: into a plain rectangle the raster engine copies it at once, but
+    // a clip with holes sends it through its general painting, which Qt spreads over threads it
+    // starts there and then (4 ms at the first paint, 2 ms at each one after).
+    QRegion pieces = event->region();
+    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && child->testAttribute(Qt::WA_OpaquePaintEvent))
+            pieces -= child->geometry();
+    }
+    const QRect shownDisplay = view.mapRect(display);
+    for (const QRect& piece : pieces) {
+        painter.resetTransform();
+        painter.setClipRect(piece);
+        if (m_fullScreen)
+            painter.fillRect(piece, Qt::black);
+        if (!piece.intersects(shownDisplay))
+            continue;
+        painter.setClipRect(piece & shownDisplay);
+        paintPicture();
+    }
 }
 
 void Form1::mousePressEvent(QMouseEvent* event)

@@ -220,9 +220,11 @@ void PanelPicture::paint(QPainter& p) const
         PanelArtwork::paint(p);
         return;
     }
-    // A user's picture is mostly a photo or a scan: enlarged smoothly rather than in blocks.
+    // A user's picture is mostly a photo or a scan: enlarged smoothly rather than in blocks. At ×1
+    // it is copied as it is (the hint would keep the raster engine from its plain copy).
     p.save();
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (p.transform().type() > QTransform::TxTranslate)
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(QPoint(0, 0), m_image);
     p.restore();
 }

@@ -67,6 +67,12 @@ void Tape::InitTape()
     m_host.setTapeControlEnabled(TapeControl::grpQ_Tape, false);
 }
 
+void Tape::beginRelease()
+{
+    if (m_voice)
+        m_voice->beginShutdown();
+}
+
 void Tape::ReleaseTape()
 {
     delete m_dialog.data();

@@ -92,6 +92,9 @@ public:
 
     /// Creates the speech engine (operator panel's load).
     void InitTape();
+    /// The program's close: the engine ends its speech and starts ending the work it has outside
+    /// the program, which then goes on while the close does other things; ReleaseTape follows.
+    void beginRelease();
     /// Drops the engine, which ends its speech (panel's close, after the sound channels are closed).
     void ReleaseTape();
     /// Reads folder + route + "tp.csv" (the name looked up exactly, then ignoring letter case),

@@ -117,6 +117,10 @@ public:
     virtual void dropCache() {}
     /// Ends the synthesis and the playback.
     virtual void stop() = 0;
+    /// The program is ending: the playback ends, and work going on outside the program (the
+    /// synthesis processes) is told to end now, so that it has ended by the time the engine is
+    /// destroyed and that waits for it. Nothing may be asked of the engine after it.
+    virtual void beginShutdown() { stop(); }
     /// True from speak() until the last sound of the text has been heard or stop() is called.
     virtual bool isSpeaking() const = 0;
 

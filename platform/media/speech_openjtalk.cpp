@@ -354,6 +354,21 @@ void OpenJTalkEngine::stop()
         Q_EMIT speakingChanged(false);
 }
 
+void OpenJTalkEngine::beginShutdown()
+{
+    stop();
+    m_prefetch.clear();
+    // Killed all at once: a killed open_jtalk takes a few milliseconds to go (its dictionary is
+    // unmapped), time the program spends meanwhile on its own end instead of waiting for each in
+    // turn in the destructor.
+    for (QProcess* process : findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+        disconnect(process, nullptr, this, nullptr);
+        if (process->state() != QProcess::NotRunning)
+            process->kill();
+    }
+    m_running.clear();
+}
+
 bool OpenJTalkEngine::halt()
 {
     ++m_playSerial;

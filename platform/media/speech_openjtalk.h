@@ -55,6 +55,7 @@ public:
     void prefetch(const QStringList& texts) override;
     void dropCache() override;
     void stop() override;
+    void beginShutdown() override;
     bool isSpeaking() const override { return m_speaking; }
 
     /// True when every sentence of the text is synthesised with these settings and kept.

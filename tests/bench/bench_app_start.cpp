@@ -13,6 +13,9 @@
 // The resident memory of both is read at rest before the close (ours with an audio device open:
 // SDL's dummy device where the machine has none) and once more with ours in full screen on the
 // server's 3840 × 2160 screen, beside the peer's full-screen scroller.
+// For looking into a figure: KARIO_BENCH_ROUNDS sets the number of rounds, and KARIO_BENCH_WRAPPER
+// (a command and its arguments, separated by spaces, e.g. "strace -f -tt -o /tmp/905.st") runs ours
+// under it, and then only the rounds are printed (a wrapper's own time is in ours's figures).
 #include <QByteArray>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -41,6 +44,20 @@
 namespace {
 
 constexpr int kRounds = 9;
+
+/// The rounds to run: kRounds, or KARIO_BENCH_ROUNDS when it holds a positive number.
+int rounds()
+{
+    bool ok = false;
+    const int asked = qEnvironmentVariableIntValue("KARIO_BENCH_ROUNDS", &ok);
+    return ok && asked > 0 ? asked : kRounds;
+}
+
+/// The command ours runs under (KARIO_BENCH_WRAPPER), empty for none.
+QStringList wrapper()
+{
+    return QString::fromLocal8Bit(qgetenv("KARIO_BENCH_WRAPPER")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
 constexpr double kStartTargetMs = 250.0;
 constexpr double kExitTargetMs = 300.0;
 constexpr double kStartPeerRatio = 1.3;
@@ -198,7 +215,9 @@ public:
 
         QElapsedTimer clock;
         clock.start();
-        if (ours)
+        if (ours && !wrapper().isEmpty())
+            process.start(wrapper().constFirst(), wrapper().mid(1) << program());
+        else if (ours)
             process.start(program(), {});
         else
             process.start(QStringLiteral(KARIO_BINARY_DIR "/tests/bench/peer/peer"),
@@ -450,7 +469,7 @@ int main()
     std::vector<double> exits[2];
     std::vector<double> resident[2];
     std::vector<double> captions;
-    for (int i = 0; i < kRounds; ++i) {
+    for (int i = 0; i < rounds(); ++i) {
         for (const Subject subject : {Subject::Ours, Subject::Peer}) {
             const std::optional<Run> run = bench.run(subject);
             if (!run)
@@ -464,6 +483,10 @@ int main()
             if (k == 0)
                 captions.push_back(run->captionMs);
         }
+    }
+    if (!wrapper().isEmpty()) {
+        std::printf("\nKARIO_BENCH_WRAPPER is set: no targets judged\n");
+        return 0;
     }
     // The spread of the round's own ratios, to judge the medians' ratio by.
     const auto spread = [](const std::vector<double>& ours, const std::vector<double>& peer) {

@@ -210,6 +210,56 @@ private Q_SLOTS:
         QVERIFY2(between > big.width() / 6, qPrintable(QString::number(between)));
     }
 
+    void userPicture_showsWhereverNoControlLies_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::newRow("x1") << 1;
+        QTest::newRow("x2") << 2;
+        QTest::newRow("x3") << 3;
+    }
+    void userPicture_showsWhereverNoControlLies()
+    {
+        // The picture is painted piece by piece around the digits and the stop-name display: blocks
+        // of 8 × 8 pixels, each of a colour of its own, must all be where they belong, exact at ×1
+        // and in the middle of every block at the larger scales (a smooth enlargement of an even
+        // block is the block's colour there).
+        QFETCH(int, scale);
+        constexpr int kBlock = 8;
+        const auto blockColour = [](int bx, int by) { return qRgb((bx * 37) % 256, (by * 59) % 256, (bx * by) % 256); };
+        QImage picture(PanelGeometry::kArtSize, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, blockColour(x / kBlock, y / kBlock));
+        Form1 form;
+        form.setPicture(picture);
+        form.setWindowScale(scale);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QImage shot = grabOf(form, form.rect());
+        QRegion covered;
+        for (const QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible())
+                covered += child->geometry();
+        }
+        int checked = 0;
+        int wrong = 0;
+        const QSize display = PanelGeometry::kFormSize;
+        for (int y = 0; y < display.height(); ++y) {
+            for (int x = 0; x < display.width(); ++x) {
+                const bool middle = x % kBlock == kBlock / 2 && y % kBlock == kBlock / 2;
+                if (scale > 1 && !middle)
+                    continue;
+                const QPoint at = form.toWindow(QPoint(x, y)) + QPoint(scale / 2, scale / 2);
+                if (covered.contains(at))
+                    continue;
+                ++checked;
+                wrong += shot.pixel(at) != picture.pixel(x, y) ? 1 : 0;
+            }
+        }
+        QVERIFY2(checked > 100, qPrintable(QString::number(checked)));
+        QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 of %2 pixels wrong").arg(wrong).arg(checked)));
+    }
+
     void scale_placesTheControlsAtTheirTimesScale_data()
     {
         QTest::addColumn<int>("scale");

@@ -14,16 +14,20 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QtEndian>
 
 #include <cmath>
+#include <csignal>
 
 namespace {
 
@@ -681,6 +685,59 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(output->played.size(), played);
         QVERIFY(!engine.isSpeaking());
+    }
+
+    void openJTalk_beginShutdown_killsEveryRunAtOnce_andTheEndWaitsForThem()
+    {
+        const OpenJTalkInstallation inst = OpenJTalkInstallation::find();
+        if (!inst.isComplete())
+            QSKIP("Open JTalk with a dictionary and a voice is not installed");
+        auto out = std::make_unique<FakeOutput>();
+        FakeOutput* output = out.get();
+        auto engine = std::make_unique<OpenJTalkEngine>(inst, std::move(out));
+        // One text being said and two kept ready: several runs at the same time.
+        engine->prefetch({QStringLiteral("終点、車庫前です。"), QStringLiteral("発車します。ご注意ください。")});
+        engine->speak(QStringLiteral("次は、市役所前です。お降りの方は、お知らせください。"));
+        QList<qint64> pids;
+        for (const QProcess* process : engine->findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+            if (process->state() != QProcess::NotRunning)
+                pids.append(process->processId());
+        }
+        QVERIFY2(pids.size() >= 2, qPrintable(QString::number(pids.size())));
+        const QString folder = engine->temporaryFolder();
+
+        engine->beginShutdown();
+        QVERIFY(!engine->isSpeaking());
+        // Every run is killed, without the event loop or a wait of the engine's: each becomes a
+        // zombie whose status (/proc's field 52, as waitpid gives it) is the kill's, not an exit.
+        const auto fields = [](qint64 pid) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                return QList<QByteArray>();
+            const QByteArray line = stat.readAll().trimmed();
+            return line.mid(line.lastIndexOf(')') + 2).split(' '); // from field 3, the state
+        };
+        const auto state = [&](qint64 pid) {
+            const QList<QByteArray> f = fields(pid);
+            return f.isEmpty() ? '?' : f.at(0).at(0);
+        };
+        QElapsedTimer clock;
+        clock.start();
+        for (const qint64 pid : pids) {
+            while (state(pid) != 'Z' && clock.elapsed() < 10000)
+                QThread::msleep(1);
+            QCOMPARE(state(pid), 'Z');
+            const QList<QByteArray> f = fields(pid);
+            QVERIFY(f.size() > 49);
+            QCOMPARE(f.at(49).toInt() & 0x7f, SIGKILL);
+        }
+        // The end reaps them and takes the temporary folder with it; nothing was played after.
+        const qsizetype played = output->played.size();
+        engine.reset();
+        for (const qint64 pid : pids)
+            QCOMPARE(state(pid), '?');
+        QVERIFY(!QFileInfo::exists(folder));
+        QCOMPARE(output->played.size(), played);
     }
 
     void openJTalk_newTextEndsTheOldOne()
