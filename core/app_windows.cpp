@@ -21,6 +21,7 @@
 #include "platform/media/speech_media.h"
 #include "platform/plugin/plugin_entries.h"
 #include "settings/ini_io.h"
+#include "settings/option_values.h"
 #include "settings/options.h"
 #include "settings/options_layout.h"
 #include "settings/seiriken_preview.h"
@@ -152,65 +153,155 @@ private:
 
 // --- the options dialog --------------------------------------------------------------------------
 
+/// The options dialog, built on its first use or once the panel has been painted; until then the
+/// values it will hold stand in for it (the settings file is loaded into them and the display is
+/// set from them at the start).
+class LazyOptions
+{
+public:
+    /// `owner` shows the dialog; `built` runs once the dialog exists and has taken the values.
+    LazyOptions(QWidget& owner, std::function<void(frmOption&)> built) : m_owner(owner), m_built(std::move(built)) {}
+
+    bool isBuilt() const { return m_dialog != nullptr; }
+    frmOption& dialog()
+    {
+        if (!m_dialog) {
+            m_dialog = std::make_unique<frmOption>(&m_owner, frmOption::CaptionFitting::Later);
+            mdlIniIoEx::takeOver(*m_dialog, m_values);
+            m_built(*m_dialog);
+        }
+        return *m_dialog;
+    }
+    OptionValues& values() { return m_values; }
+
+    /// Runs `read` on the dialog when it is built, on its values before.
+    template <typename Read> auto read(Read&& read) { return m_dialog ? read(*m_dialog) : read(m_values); }
+
+private:
+    QWidget& m_owner;
+    std::function<void(frmOption&)> m_built;
+    OptionValues m_values;
+    std::unique_ptr<frmOption> m_dialog; // owned by the panel that shows it, so it stays above it
+};
+
+/// Whether an option button (or its value) is selected.
+bool selected(const OptionControls::OptionButton& button)
+{
+    return button.Value();
+}
+bool selected(const OptionValues::Cell& cell)
+{
+    return cell.selected();
+}
+
 class OptionsAdapter final : public OptionsPort
 {
 public:
-    explicit OptionsAdapter(const frmOption& option) : m_option(option) {}
-    QString fareFolder() const override { return m_option.Text2(0).text(); }
-    QString announcementFolder() const override { return m_option.Text2(1).text(); }
-    QString routeSettingSound() const override { return m_option.txtSelectSound(kRouteSettingSound).text(); }
-    QString resetSound() const override { return m_option.txtSelectSound(kResetSound).text(); }
-    QString stepSound() const override { return m_option.txtSelectSound(kStepSound).text(); }
-    QString stepSoundForValue(int value) const override { return m_option.txtSelectSound(kStepSound + value).text(); }
-    bool stepSoundAlways() const override { return m_option.Option2(0).Value(); }
-    int stepSoundColumn() const override { return m_option.Combo1().ListIndex(); }
-    bool stepSoundWaits() const override { return m_option.Option6(0).Value(); }
+    explicit OptionsAdapter(LazyOptions& options) : m_options(options) {}
+    QString fareFolder() const override { return option().Text2(0).text(); }
+    QString announcementFolder() const override { return option().Text2(1).text(); }
+    QString routeSettingSound() const override { return option().txtSelectSound(kRouteSettingSound).text(); }
+    QString resetSound() const override { return option().txtSelectSound(kResetSound).text(); }
+    QString stepSound() const override { return option().txtSelectSound(kStepSound).text(); }
+    QString stepSoundForValue(int value) const override { return option().txtSelectSound(kStepSound + value).text(); }
+    bool stepSoundAlways() const override { return option().Option2(0).Value(); }
+    int stepSoundColumn() const override { return option().Combo1().ListIndex(); }
+    bool stepSoundWaits() const override { return option().Option6(0).Value(); }
     bool ticketDateIs(TicketDateChoice choice) const override
     {
-        return m_option.Option4(ticketDateButton(choice)).Value();
+        return option().Option4(ticketDateButton(choice)).Value();
     }
-    QString fixedTicketDate() const override { return m_option.Label10().text(); }
+    QString fixedTicketDate() const override { return option().Label10().text(); }
     bool infoNumberShown(InfoNumber number) const override
     {
-        return m_option.Check3(infoNumberRow(number)).Value() == 1;
+        return option().Check3(infoNumberRow(number)).Value() == 1;
     }
-    int infoNumberCell(InfoNumber number) const override { return m_option.Combo4(infoNumberRow(number)).ListIndex(); }
-    int infoFareColumn() const override { return m_option.Combo4(kFareColumnList).ListIndex(); }
-    bool stopPositionFromZero() const override { return m_option.Check3(kStopPositionFromZero).Value() == 1; }
-    int leadInMode() const override { return m_option.Combo6().ListIndex(); }
-    bool ticketPreviewUsed() const override { return m_option.chkUseSeiriPrev().Value() == 1; }
-    QString ticketPluginPath() const override { return m_option.txtSeiriPlgDir().text(); }
+    int infoNumberCell(InfoNumber number) const override { return option().Combo4(infoNumberRow(number)).ListIndex(); }
+    int infoFareColumn() const override { return option().Combo4(kFareColumnList).ListIndex(); }
+    bool stopPositionFromZero() const override { return option().Check3(kStopPositionFromZero).Value() == 1; }
+    int leadInMode() const override { return option().Combo6().ListIndex(); }
+    bool ticketPreviewUsed() const override { return option().chkUseSeiriPrev().Value() == 1; }
+    QString ticketPluginPath() const override { return option().txtSeiriPlgDir().text(); }
 
 private:
-    const frmOption& m_option;
+    const frmOption& option() const { return m_options.dialog(); }
+    LazyOptions& m_options;
 };
 
 class DisplayOptionsAdapter final : public DisplayOptions
 {
 public:
-    explicit DisplayOptionsAdapter(frmOption& option) : m_option(option) {}
-    int16_t autoTicketNumbers() const override { return m_option.Check1().Value(); }
-    void setAutoTicketNumbers(int16_t value) override { m_option.Check1().setValue(value); }
-    int16_t ticketLabelStyle() const override { return m_option.Combo2().ListIndex(); }
-    int16_t ticketLabelLeadingZero() const override { return m_option.Check2().Value(); }
-    int32_t ticketLabelColor(int state) const override { return m_option.Command5(state).BackColor(); }
-    void setTicketLabelColor(int state, int32_t color) override { m_option.Command5(state).setBackColor(color); }
-    int32_t digitColor(int i) const override { return m_option.Command8(i).BackColor(); }
-    int32_t stopNameColor(int i) const override { return m_option.Command9(i).BackColor(); }
-    int16_t stopNameFaceRule() const override { return m_option.Combo3().ListIndex(); }
-    int16_t stopNameBold() const override { return m_option.Check4().Value(); }
-    int16_t leadInMode() const override { return m_option.Combo6().ListIndex(); }
-    int16_t leadInFaceRule() const override { return m_option.Combo5().ListIndex(); }
-    int16_t leadInBold() const override { return m_option.Check5().Value(); }
-    bool picturePerState() const override { return m_option.Option3(kPicturePerState).Value(); }
-    bool userPicture(int state) const override { return m_option.Option3(kUserPicture.at(state)).Value(); }
-    QString userPicturePath(int state) const override { return m_option.txtSelectPanel(state).text(); }
+    explicit DisplayOptionsAdapter(LazyOptions& options) : m_options(options) {}
+    int16_t autoTicketNumbers() const override
+    {
+        return m_options.read([](auto& o) { return o.Check1().Value(); });
+    }
+    void setAutoTicketNumbers(int16_t value) override
+    {
+        m_options.read([value](auto& o) { o.Check1().setValue(value); });
+    }
+    int16_t ticketLabelStyle() const override
+    {
+        return m_options.read([](auto& o) { return o.Combo2().ListIndex(); });
+    }
+    int16_t ticketLabelLeadingZero() const override
+    {
+        return m_options.read([](auto& o) { return o.Check2().Value(); });
+    }
+    int32_t ticketLabelColor(int state) const override
+    {
+        return m_options.read([state](auto& o) { return o.Command5(state).BackColor(); });
+    }
+    void setTicketLabelColor(int state, int32_t color) override
+    {
+        m_options.read([state, color](auto& o) { o.Command5(state).setBackColor(color); });
+    }
+    int32_t digitColor(int i) const override
+    {
+        return m_options.read([i](auto& o) { return o.Command8(i).BackColor(); });
+    }
+    int32_t stopNameColor(int i) const override
+    {
+        return m_options.read([i](auto& o) { return o.Command9(i).BackColor(); });
+    }
+    int16_t stopNameFaceRule() const override
+    {
+        return m_options.read([](auto& o) { return o.Combo3().ListIndex(); });
+    }
+    int16_t stopNameBold() const override
+    {
+        return m_options.read([](auto& o) { return o.Check4().Value(); });
+    }
+    int16_t leadInMode() const override
+    {
+        return m_options.read([](auto& o) { return o.Combo6().ListIndex(); });
+    }
+    int16_t leadInFaceRule() const override
+    {
+        return m_options.read([](auto& o) { return o.Combo5().ListIndex(); });
+    }
+    int16_t leadInBold() const override
+    {
+        return m_options.read([](auto& o) { return o.Check5().Value(); });
+    }
+    bool picturePerState() const override
+    {
+        return m_options.read([](auto& o) { return selected(o.Option3(kPicturePerState)); });
+    }
+    bool userPicture(int state) const override
+    {
+        return m_options.read([state](auto& o) { return selected(o.Option3(kUserPicture.at(state))); });
+    }
+    QString userPicturePath(int state) const override
+    {
+        return m_options.read([state](auto& o) { return o.txtSelectPanel(state).text(); });
+    }
 
 private:
     // Option3's buttons: 1 "個別に設定する"; "ユーザーパネル" of OFF, ON1, ON2.
     static constexpr int kPicturePerState = 1;
     static constexpr std::array<int, 3> kUserPicture{6, 2, 5};
-    frmOption& m_option;
+    LazyOptions& m_options;
 };
 
 // --- announcements -------------------------------------------------------------------------------
@@ -218,11 +309,11 @@ private:
 class TapeHostAdapter final : public mdlQ_Tape::TapeHost
 {
 public:
-    TapeHostAdapter(frmCtl& ctl, const frmOption& option) : m_ctl(ctl), m_option(option) {}
-    bool oneChimeForEveryStep() const override { return m_option.Option2(kOneChime).Value(); }
-    bool chimeBeforeWords() const override { return m_option.Option7(kChimeFirst).Value(); }
-    QString oneChime() const override { return m_option.txtSelectSound(kOneChimeSound).text(); }
-    QString flaggedChime(int flag) const override { return m_option.txtSelectSound(kOneChimeSound + flag).text(); }
+    TapeHostAdapter(frmCtl& ctl, LazyOptions& options) : m_ctl(ctl), m_options(options) {}
+    bool oneChimeForEveryStep() const override { return option().Option2(kOneChime).Value(); }
+    bool chimeBeforeWords() const override { return option().Option7(kChimeFirst).Value(); }
+    QString oneChime() const override { return option().txtSelectSound(kOneChimeSound).text(); }
+    QString flaggedChime(int flag) const override { return option().txtSelectSound(kOneChimeSound + flag).text(); }
     void Command2_Click(int index) override { m_ctl.stepFromTape(index); }
     void setTapeControlEnabled(mdlQ_Tape::TapeControl control, bool enabled) override
     {
@@ -249,8 +340,9 @@ public:
     QWidget* tapeDialogOwner() const override { return &m_ctl; }
 
 private:
+    const frmOption& option() const { return m_options.dialog(); }
     frmCtl& m_ctl;
-    const frmOption& m_option;
+    LazyOptions& m_options;
 };
 
 class TapeAdapter final : public TapePort
@@ -355,22 +447,37 @@ private:
 struct AppWindows::Parts
 {
     Parts(AppWindows& owner, MediaPlayer& player, mdlQ_Tape::Tape::EngineFactory createEngine)
-        : media(player), option(&ctl, frmOption::CaptionFitting::Later), options(option), displayOptions(option),
+        : owner(owner), media(player), option(ctl, [this](frmOption& dialog) { dialogBuilt(dialog); }),
+          options(option), displayOptions(option),
           panel(ctl), display(form1), sound(player, owner), host(owner), tapeHost(ctl, option),
           tape(tapeHost, sound, createEngine ? std::move(createEngine) : defaultEngine(player)),
           tapePort(tape), ports{display, panel, options, sound, tapePort, ticket, host}, cycle(route, ports),
-          setting(route, ports, cycle), backlight(form1, displayOptions), preview(option),
+          setting(route, ports, cycle), backlight(form1, displayOptions),
           copyMenu(&ctl.picSeirikenPrev(), [this] { return ctl.picSeirikenPrev().image(); }),
           ini([this] { return iniTargets(); }, form1), keys(form1, ctl), reach(form1, ctl)
     {
         preview.setPanel(&ctl.picSeirikenPrev(), &ctl.Combo1());
     }
 
+    /// The options dialog, just built: it applies the options through the owner, and its ticket
+    /// page is the preview's; once the start is complete its captions are fitted at once.
+    void dialogBuilt(frmOption& dialog)
+    {
+        dialog.setSetProp([this] { owner.SetProp(); });
+        preview.attach(dialog);
+        if (startupCompleted)
+            dialog.fitCaptionsNow();
+    }
+
     /// What the settings file reads from and writes to.
     mdlIniIoEx::Targets iniTargets()
     {
         mdlIniIoEx::Targets t;
-        t.option = &option;
+        if (option.isBuilt())
+            t.option = &option.dialog();
+        else
+            t.values = &option.values();
+        t.SetProp = [this] { owner.SetProp(); };
         for (int i = 0; i <= kFareCells; ++i)
             t.Degit[i] = &form1.Degit(i);
         t.TimeDegit = {&form1.TimeDegit(0), &form1.TimeDegit(1)};
@@ -401,11 +508,12 @@ struct AppWindows::Parts
         return [&player] { return createSpeechEngine(player); };
     }
 
+    AppWindows& owner;
     MediaPlayer& media;
     RouteState route;
     Form1 form1;
     frmCtl ctl;
-    frmOption option; // owned by the panel that shows it, so it stays above it and off the taskbar
+    LazyOptions option;
     OptionsAdapter options;
     DisplayOptionsAdapter displayOptions;
     PanelAdapter panel;
@@ -439,7 +547,6 @@ AppWindows::AppWindows(MediaPlayer& media, mdlQ_Tape::Tape::EngineFactory create
     m->form1.setOperatorPanel(m->ctl);
     m->ctl.attach(
         PanelLinks{m->form1, m->route, m->setting, m->cycle, m->backlight, m->tape, m->options, m->sound, *this});
-    m->option.setSetProp([this] { SetProp(); });
     m->form1.setViewChanged([this] { m->reach.viewChanged(); });
     // A close request kept during a wait that no handler of the panel answers is answered as soon
     // as the program is back in its event loop.
@@ -461,7 +568,12 @@ frmCtl& AppWindows::ctl()
 
 frmOption& AppWindows::option()
 {
-    return m->option;
+    return m->option.dialog();
+}
+
+bool AppWindows::optionsBuilt() const
+{
+    return m->option.isBuilt();
 }
 
 RouteState& AppWindows::route()
@@ -522,8 +634,8 @@ void AppWindows::start()
 
     // No channel left open under our aliases from an earlier run.
     mdlSndAPI::CloseAllSnd(m->media);
-    // The fare digits at 0, the model's defaults, every option applied once. The options
-    // dialog was loaded, hidden, with the windows.
+    // The fare digits at 0, the model's defaults, every option applied once: from the options
+    // dialog's values, the dialog itself is built once the panel has been painted.
     mdl905_000::ZeroFareDigits(form);
     mdl905_000::SetModelDefaults(form, m->displayOptions, [this] { SetProp(); });
 
@@ -547,7 +659,7 @@ void AppWindows::start()
     // A MIDI sound among the options: its synthesiser gets ready in the background from now on.
     QStringList sounds;
     for (int i : OptionLayout::kSoundFileBoxes)
-        sounds << m->option.txtSelectSound(i).text();
+        sounds << m->option.read([i](auto& o) { return o.txtSelectSound(i).text(); });
     mdlSndAPI::PrepareSounds(m->media, sounds);
 
     // The display first, so the window manager knows it when the panel comes as its transient
@@ -567,16 +679,17 @@ void AppWindows::completeStartup()
     // The caption the speech engine gives the announcement frame goes on the screen now, before
     // whatever comes next in the event loop (opening the audio device) holds it up.
     m->ctl.grpQ_Tape().repaint();
-    // The options dialog's faces, which nothing shows before the dialog itself.
-    m->option.fitCaptionsNow();
+    // The options dialog, with its faces fitted, which nothing shows before the dialog itself.
+    m->option.dialog().fitCaptionsNow();
 }
 
 void AppWindows::showOptions()
 {
     // The dialog is a window of its own above the panel; the panel was disabled just before, and a
     // disabled parent disables its child windows too, so the dialog is enabled again here.
-    m->option.setEnabled(true);
-    m->option.exec();
+    frmOption& dialog = m->option.dialog();
+    dialog.setEnabled(true);
+    dialog.exec();
 }
 
 bool AppWindows::inWait() const
@@ -614,7 +727,8 @@ void AppWindows::shutdown()
     if (m->settings != nullptr)
         m->settings->SaveIniFile();
     // Every window goes without further events.
-    m->option.hide();
+    if (m->option.isBuilt())
+        m->option.dialog().hide();
     m->ctl.hide();
     m->form1.hide();
     m->tape.ReleaseTape();

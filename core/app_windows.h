@@ -49,7 +49,9 @@ public:
 
     Form1& form1();
     frmCtl& ctl();
+    /// The options dialog; built now when it was not yet (it is once the panel has been painted).
     frmOption& option();
+    bool optionsBuilt() const;
     RouteState& route();
     mdlQ_Tape::Tape& tape();
 

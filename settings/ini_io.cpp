@@ -10,6 +10,7 @@
 #include "platform/base/safe_file.h"
 #include "platform/base/twips.h"
 #include "platform/dialogs/message_box.h"
+#include "settings/option_values.h"
 #include "settings/options.h"
 #include "settings/seiriken_preview.h"
 
@@ -57,7 +58,7 @@ enum class Stage
 };
 
 /// One binding: the field's value in `s`, taken from the record's own table, with its control.
-template <Field F, typename S, typename Visit, typename Control> void bind(Visit& visit, Control& control, S& s)
+template <Field F, typename S, typename Visit, typename Control> void bind(Visit& visit, Control&& control, S& s)
 {
     visit(F, control, SettingsFile::fieldRef<F>(s));
 }
@@ -158,6 +159,9 @@ struct Gatherer
     {
         value = button.BackColor();
     }
+    void operator()(Field, const OptionValues::Cell& cell, QString& value) const { value = cell.text(); }
+    void operator()(Field, const OptionValues::Cell& cell, int16_t& value) const { value = cell.fieldValue(); }
+    void operator()(Field, const OptionValues::Cell& cell, int32_t& value) const { value = cell.BackColor(); }
 };
 
 /// Writes the fields that were read into controls, each at most once; a control that refuses a
@@ -205,6 +209,18 @@ public:
     void operator()(Field f, OptionControls::ColorButton& button, int32_t value)
     {
         field(f, [&] { button.setBackColor(value); });
+    }
+    void operator()(Field f, OptionValues::Cell& cell, const QString& value)
+    {
+        field(f, [&] { cell.setText(value); });
+    }
+    void operator()(Field f, OptionValues::Cell& cell, int16_t value)
+    {
+        field(f, [&] { cell.setFieldValue(value); });
+    }
+    void operator()(Field f, OptionValues::Cell& cell, int32_t value)
+    {
+        field(f, [&] { cell.setBackColor(value); });
     }
 
     void fail(ErrorCode code, const QString& description) { m_failures.append({code, description}); }
@@ -267,7 +283,10 @@ QString& pathOverride()
 
 void GetOptionInfo(const Targets& targets, Settings& s)
 {
-    visitBindings(std::as_const(*targets.option), s, Gatherer{}, [](Stage) {});
+    if (targets.option)
+        visitBindings(std::as_const(*targets.option), s, Gatherer{}, [](Stage) {});
+    else
+        visitBindings(*targets.values, s, Gatherer{}, [](Stage) {});
 }
 
 void GetCtrlDataInfo(const Targets& targets, Settings& s)
@@ -296,16 +315,31 @@ Settings gather(const Targets& targets)
     GetOptionInfo(targets, s);
     GetCtrlDataInfo(targets, s);
     s.form = targets.GetFormInfo();
-    s.customColors = targets.option->customColors();
+    s.customColors = targets.option ? targets.option->customColors() : targets.values->customColors();
     s.degitFormatCount = SettingsFile::kDegitFormatCount;
     return s;
 }
 
 // --- restoring ---------------------------------------------------------------------------------
 
-void SetOptionInfo(const Targets& targets, const Settings& s, const SettingsFile::ReadResult& read, Failures& failures)
+namespace {
+
+/// The digit preview of the dialog in the dialog's digit colours.
+void colourPreview(frmOption& o)
 {
-    frmOption& o = *targets.option;
+    Q_Degit& preview = o.Q_Degit1();
+    preview.setBackColor(o.Command8(0).BackColor());
+    preview.setBaseForeColor(o.Command8(1).BackColor());
+    preview.setDegitForeColor(o.Command8(2).BackColor());
+}
+
+void colourPreview(OptionValues&) {}
+
+/// SetOptionInfo into the dialog or into its values: the same walk, the same stages.
+template <typename Option>
+void restoreOptions(Option& o, const Targets& targets, const Settings& s, const SettingsFile::ReadResult& read,
+                    Failures& failures)
+{
     Restorer r(read, failures);
     visitBindings(o, s, r, [&](Stage stage) {
         switch (stage) {
@@ -315,13 +349,9 @@ void SetOptionInfo(const Targets& targets, const Settings& s, const SettingsFile
             targets.Option4_Click(state);
             break;
         }
-        case Stage::DigitColoursDone: {
-            Q_Degit& preview = o.Q_Degit1();
-            preview.setBackColor(o.Command8(0).BackColor());
-            preview.setBaseForeColor(o.Command8(1).BackColor());
-            preview.setDegitForeColor(o.Command8(2).BackColor());
+        case Stage::DigitColoursDone:
+            colourPreview(o);
             break;
-        }
         }
     });
 
@@ -339,6 +369,32 @@ void SetOptionInfo(const Targets& targets, const Settings& s, const SettingsFile
         if (targets.SetPlgin(plugin) == 0 && !plugin.isEmpty() && QFileInfo::exists(plugin))
             SeirikenPreview::showLoadError(targets.frmCtl, plugin);
     }
+}
+
+} // namespace
+
+void SetOptionInfo(const Targets& targets, const Settings& s, const SettingsFile::ReadResult& read, Failures& failures)
+{
+    if (targets.option)
+        restoreOptions(*targets.option, targets, s, read, failures);
+    else
+        restoreOptions(*targets.values, targets, s, read, failures);
+}
+
+void takeOver(frmOption& option, OptionValues& values)
+{
+    Settings s;
+    visitBindings(values, s, Gatherer{}, [](Stage) {});
+    // Every field as read: the values are ones the controls take.
+    SettingsFile::ReadResult all;
+    all.fieldsRead = SettingsFile::kFieldCount;
+    Failures ignored;
+    Restorer r(all, ignored);
+    visitBindings(option, s, r, [&](Stage stage) {
+        if (stage == Stage::DigitColoursDone)
+            colourPreview(option);
+    });
+    option.setCustomColors(values.customColors());
 }
 
 void SetCtrlDataInfo(const Targets& targets, const Settings& s, const SettingsFile::ReadResult& read,
@@ -407,7 +463,10 @@ void restore(const Targets& targets, const Settings& s, const SettingsFile::Read
         targets.SetFormInfo(place);
     }
 
-    targets.option->SetProp();
+    if (targets.SetProp)
+        targets.SetProp();
+    else
+        targets.option->SetProp();
 }
 
 // --- the file ------------------------------------------------------------------------------

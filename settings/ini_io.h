@@ -21,13 +21,19 @@ class QScrollBar;
 class QWidget;
 class Q_Degit;
 class frmOption;
+class OptionValues;
 
 namespace mdlIniIoEx {
 
-/// Everything the settings file reads from and writes to. Every member but SetPlgin must be set.
+/// Everything the settings file reads from and writes to. Every member but SetPlgin and SetProp
+/// must be set, and one of option and values.
 struct Targets
 {
+    /// Blocks 1 to 6: the options dialog, or, while it is not built, the values it will take.
     frmOption* option = nullptr;
+    OptionValues* values = nullptr;
+    /// Applies every option to the display; unset: the dialog's own SetProp.
+    std::function<void()> SetProp;
 
     // Form1.
     std::array<Q_Degit*, 19> Degit{}; ///< 1 … 18 are the fare cells
@@ -72,9 +78,9 @@ struct Failure
 /// The failures in the order they were met; the first one is what the user is shown.
 using Failures = QList<Failure>;
 
-/// Blocks 1 to 6 into the options dialog, in the order its handlers expect, then the backlight
-/// refresh and the plug-in. Only fields that `read` marks usable are written; a value a control
-/// refuses keeps the control's value and is added to `failures`.
+/// Blocks 1 to 6 into the options dialog (or its values), in the order its handlers expect, then
+/// the backlight refresh and the plug-in. Only fields that `read` marks usable are written; a value
+/// a control refuses keeps the control's value and is added to `failures`.
 void SetOptionInfo(const Targets& targets, const SettingsFile::Settings& settings, const SettingsFile::ReadResult& read,
                    Failures& failures);
 /// Block 7 into the panel: place, sliders, entry mode, preview, late-night fares, entry frames.
@@ -111,6 +117,11 @@ void SaveIniFile(const Targets& targets, const QString& path);
 /// Writes the view file at `path` as SaveIniFile writes the settings file; a failure shows the same
 /// message, naming the view file.
 void SaveViewFile(const Targets& targets, const QString& path, const ViewSettings::Choice& choice);
+
+/// The options dialog, built after the settings were loaded into `values`, takes them over: every
+/// control of blocks 1 to 6 is set to its value (its handlers run as on a load), the digit preview
+/// takes the digit colours, the colour picker the custom colours. Nothing is applied to the display.
+void takeOver(frmOption& option, OptionValues& values);
 
 /// The startup and shutdown ends: LoadIniFile at loadPath(), SaveIniFile at savePath().
 void LoadIniFile(const Targets& targets);

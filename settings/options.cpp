@@ -81,6 +81,25 @@ std::optional<QUrl> folderUrl(const QString& text)
     return QUrl::fromLocalFile(QDir::cleanPath(info.absoluteFilePath()));
 }
 
+QList<LoadedList> loadedLists()
+{
+    const QStringList cells = numberItems(18);
+    const QStringList columns = numberItems(150);
+    QList<LoadedList> lists;
+    for (int i = 0; i <= 3; ++i)
+        lists.append({QStringLiteral("Combo4"), i, cells});
+    lists.append({QStringLiteral("Combo1"), -1, columns});
+    lists.append({QStringLiteral("Combo4"), 4, columns});
+    lists.append({QStringLiteral("Combo2"), -1, seiriStyleItems()});
+    return lists;
+}
+
+QString loadedFixedDate()
+{
+    const QDate today = QDate::currentDate();
+    return fixedDateText(today.year(), today.month(), today.day());
+}
+
 QString panelPictureFilter()
 {
     return Pickers::filterText({
@@ -413,20 +432,16 @@ void frmOption::connectHandlers()
 void frmOption::Form_Load()
 {
     m_Q_Degit1->setDegitSize(0);
-    const QStringList cells = OptionsLogic::numberItems(18);
-    for (int i = 0; i <= 3; ++i) {
-        DropDownList& list = Combo4(i);
-        list.addItems(cells);
-        list.setListIndex(0);
-    }
-    const QStringList columns = OptionsLogic::numberItems(150);
-    for (DropDownList* list : {m_Combo1, &Combo4(4)}) {
-        list->addItems(columns);
+    for (const OptionsLogic::LoadedList& loaded : OptionsLogic::loadedLists()) {
+        if (loaded.name == u"Combo2") {
+            AddComboItem();
+            continue;
+        }
+        auto* list = qobject_cast<DropDownList*>(control(OptionLayout::controlKey(loaded.name, loaded.index)));
+        list->addItems(loaded.items);
         list->setListIndex(0);
     }
-    AddComboItem();
-    const QDate today = QDate::currentDate();
-    m_Label10->setText(OptionsLogic::fixedDateText(today.year(), today.month(), today.day()));
+    m_Label10->setText(OptionsLogic::loadedFixedDate());
 }
 
 void frmOption::AddComboItem()

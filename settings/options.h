@@ -44,6 +44,19 @@ QString fixedDateText(const DateRecord& record);
 /// an empty text.
 std::optional<QUrl> folderUrl(const QString& text);
 
+/// A list the load handler fills, and selects the first entry of.
+struct LoadedList
+{
+    QString name;
+    int index;
+    QStringList items;
+};
+/// The load handler's lists, in its order: Combo4(0) … (3) the 18 cells, Combo1 and Combo4(4) the
+/// 150 fare columns, Combo2 the twelve numbering styles.
+QList<LoadedList> loadedLists();
+/// The fixed date the load handler shows: today's.
+QString loadedFixedDate();
+
 /// The file filters of the picture and sound pickers, NUL-separated pairs.
 QString panelPictureFilter();
 QString soundFilter();

@@ -2,6 +2,8 @@
 // The page "整理券プレビュー" and the preview's copy menu.
 #include "settings/seiriken_preview.h"
 
+#include <utility>
+
 #include "platform/dialogs/message_box.h"
 #include "platform/dialogs/pickers.h"
 #include "platform/plugin/plugin_entries.h"
@@ -52,18 +54,39 @@ QString pluginFilter()
 
 // --- the options page ----------------------------------------------------------------------------
 
-SeirikenPreview::SeirikenPreview(frmOption& option, QObject* parent) : QObject(parent), m_option(option)
+SeirikenPreview::SeirikenPreview(frmOption& option, QObject* parent) : QObject(parent)
 {
-    connect(&m_option.Command1(), &QPushButton::clicked, this, &SeirikenPreview::Command1_Click);
-    connect(&m_option.Command11(), &QPushButton::clicked, this, &SeirikenPreview::Command11_Click);
+    attach(option);
 }
 
+SeirikenPreview::SeirikenPreview(QObject* parent) : QObject(parent) {}
+
 SeirikenPreview::~SeirikenPreview() = default;
+
+void SeirikenPreview::attach(frmOption& option)
+{
+    if (m_option)
+        return;
+    m_option = &option;
+    connect(&option.Command1(), &QPushButton::clicked, this, &SeirikenPreview::Command1_Click);
+    connect(&option.Command11(), &QPushButton::clicked, this, &SeirikenPreview::Command11_Click);
+    PlgInfo info{};
+    if (const QString path = std::exchange(m_pendingPage, QString()); !path.isEmpty() && KX4_GetPlgInfo(path, info) != 0)
+        fillPage(path, info);
+}
 
 void SeirikenPreview::setPanel(QWidget* picSeirikenPrev, QComboBox* combo1)
 {
     m_picSeirikenPrev = picSeirikenPrev;
     m_combo1 = combo1;
+}
+
+void SeirikenPreview::fillPage(const QString& path, const PlgInfo& info)
+{
+    KX4_SetPlgComment(path, &m_option->txtPlginComment());
+    QListWidget& list = m_option->List1();
+    list.clear();
+    list.addItems(SeirikenPreviewLogic::propertyLines(info));
 }
 
 int32_t SeirikenPreview::SetPlgin(const QString& path)
@@ -73,10 +96,10 @@ int32_t SeirikenPreview::SetPlgin(const QString& path)
     PlgInfo info{};
     if (KX4_GetPlgInfo(path, info) == 0)
         return 0;
-    KX4_SetPlgComment(path, &m_option.txtPlginComment());
-    QListWidget& list = m_option.List1();
-    list.clear();
-    list.addItems(SeirikenPreviewLogic::propertyLines(info));
+    if (m_option)
+        fillPage(path, info);
+    else
+        m_pendingPage = path;
     if (m_picSeirikenPrev)
         m_picSeirikenPrev->resize(info.Width, info.Height);
     if (info.CorpCount >= 1 && m_combo1)
@@ -87,7 +110,7 @@ int32_t SeirikenPreview::SetPlgin(const QString& path)
 void SeirikenPreview::Command1_Click()
 {
     const QString path =
-        Kx3FileDlg(&m_option, 0, SeirikenPreviewLogic::pluginFilter(), QString(), u"プラグインの選択"_s);
+        Kx3FileDlg(m_option, 0, SeirikenPreviewLogic::pluginFilter(), QString(), u"プラグインの選択"_s);
     // A cancelled chooser is no choice: the plug-in stays as it was, without a word.
     if (path.isEmpty())
         return;
@@ -100,10 +123,10 @@ void SeirikenPreview::Command1_Click()
         taken = SetPlgin(path) != 0;
     }
     if (taken) {
-        m_option.txtSeiriPlgDir().setText(path);
+        m_option->txtSeiriPlgDir().setText(path);
         return;
     }
-    showLoadError(&m_option);
+    showLoadError(m_option);
 }
 
 void SeirikenPreview::showLoadError(QWidget* owner, const QString& path)
@@ -116,9 +139,9 @@ void SeirikenPreview::showLoadError(QWidget* owner, const QString& path)
 
 void SeirikenPreview::Command11_Click()
 {
-    m_option.txtSeiriPlgDir().clear();
-    m_option.List1().clear();
-    m_option.txtPlginComment().clear();
+    m_option->txtSeiriPlgDir().clear();
+    m_option->List1().clear();
+    m_option->txtPlginComment().clear();
 }
 
 // --- the panel's copy menu -------------------------------------------------------------------------

@@ -43,15 +43,22 @@ class SeirikenPreview : public QObject
 public:
     /// Connects the dialog's Command1 ("...") and Command11 (clear). The dialog must outlive this.
     explicit SeirikenPreview(frmOption& option, QObject* parent = nullptr);
+    /// Without the dialog yet: SetPlgin fills the panel's parts now and the page once the dialog is
+    /// attached.
+    explicit SeirikenPreview(QObject* parent = nullptr);
     ~SeirikenPreview() override;
+
+    /// The dialog, built now: its buttons are connected and its page shows the plug-in read last.
+    /// The dialog must outlive this.
+    void attach(frmOption& option);
 
     /// The panel's preview box (frmCtl.picSeirikenPrev), which SetPlgin sizes to the ticket, and its
     /// company list (frmCtl.Combo1), which the chooser clears and SetPlgin fills. Either may be null.
     void setPanel(QWidget* picSeirikenPrev, QComboBox* combo1);
 
-    /// Reads the plug-in and fills the page: 2 when it was read, 0 when the path is empty or the file
-    /// is not a plug-in (then nothing changes). Shows no message: the settings file calls it at
-    /// startup with the stored path.
+    /// Reads the plug-in and fills the page (once there is one) and the panel's parts: 2 when it was
+    /// read, 0 when the path is empty or the file is not a plug-in (then nothing changes). Shows no
+    /// message: the settings file calls it at startup with the stored path.
     int32_t SetPlgin(const QString& path);
 
     /// "...": lets the user choose a plug-in file. A cancelled chooser changes nothing and shows
@@ -66,7 +73,12 @@ public:
     static void showLoadError(QWidget* owner, const QString& path = {});
 
 private:
-    frmOption& m_option;
+    /// The page's properties and remarks of the plug-in at `path`.
+    void fillPage(const QString& path, const PlgInfo& info);
+
+    frmOption* m_option = nullptr;
+    /// A plug-in read before the dialog was attached, for its page.
+    QString m_pendingPage;
     QPointer<QWidget> m_picSeirikenPrev;
     QPointer<QComboBox> m_combo1;
 };

@@ -599,6 +599,61 @@ private Q_SLOTS:
         MsgBox::endTestMode();
     }
 
+    void startup_buildsTheOptionsDialogAfterThePanelsFirstPaint_changingNoSettingNorTheDisplay()
+    {
+        // The demo's settings: folders, sounds, colours, the lead-in, a panel picture.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("905.in4"));
+        QVERIFY(QFile::copy(QStringLiteral(KARIO_BINARY_DIR "/demo/905.in4"), path));
+        MsgBox::beginTestMode();
+        const auto makeEngine = [] { return std::unique_ptr<SpeechEngine>(std::make_unique<NullSpeechEngine>()); };
+        const auto display = [](AppWindows& windows) {
+            QImage shot = windows.form1().grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QPainter painter(&shot);
+            for (int i = 0; i < 2; ++i)
+                painter.fillRect(windows.form1().TimeDegit(i).geometry(), Qt::black);
+            return shot;
+        };
+        const auto saved = [&dir](AppWindows& windows, const QString& name) {
+            const QString file = dir.filePath(name);
+            mdlIniIoEx::SaveIniFile(windows.settingsTargets(), file);
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+
+        // The file loaded into a dialog that was there from the beginning.
+        FakeMedia media;
+        QImage shownWithDialog;
+        QByteArray settingsWithDialog;
+        {
+            AppWindows windows(media, makeEngine);
+            FileStore store(windows, path);
+            windows.setSettingsStore(&store);
+            windows.option();
+            windows.start();
+            shownWithDialog = display(windows);
+            settingsWithDialog = saved(windows, QStringLiteral("with.in4"));
+        }
+        QVERIFY(!settingsWithDialog.isEmpty());
+
+        AppWindows windows(media, makeEngine);
+        FileStore store(windows, path);
+        windows.setSettingsStore(&store);
+        windows.start();
+        QVERIFY(!windows.optionsBuilt());
+        QCOMPARE(display(windows), shownWithDialog);
+        QCOMPARE(saved(windows, QStringLiteral("before.in4")), settingsWithDialog);
+        QVERIFY(!windows.optionsBuilt());
+
+        QVERIFY(QTest::qWaitForWindowExposed(&windows.ctl()));
+        QTRY_VERIFY(windows.optionsBuilt());
+        QVERIFY(windows.option().captionsFitted());
+        QCOMPARE(display(windows), shownWithDialog);
+        QCOMPARE(saved(windows, QStringLiteral("after.in4")), settingsWithDialog);
+        // The ticket page shows the plug-in the settings name.
+        QVERIFY(windows.option().List1().count() > 0);
+    }
+
     void startup_fitsTheOptionsFacesAfterThePanelsFirstPaint_changingNoSettingNorTheDisplay()
     {
         // The demo's settings: folders, sounds, colours, the lead-in, a panel picture.
