@@ -103,6 +103,7 @@ private Q_SLOTS:
     void setPlgin_fillsThePageAndThePanel();
     void setPlgin_noPlugin_answers0AndChangesNothing_data();
     void setPlgin_noPlugin_answers0AndChangesNothing();
+    void setPlgin_beforeTheDialog_fillsThePanelNowAndThePageWhenAttached();
 
     void command1_takesTheChosenPlugin();
     void command1_pluginWithoutCompanies_leavesTheListEmpty();
@@ -235,6 +236,27 @@ void TestSeirikenPreview::setPlgin_fillsThePageAndThePanel()
     QCOMPARE(m_box->size(), size);
     QCOMPARE(items(m_combo.get()), companies);
     // The path is the caller's to keep.
+    QCOMPARE(m_dlg->txtSeiriPlgDir().text(), u"/old/ticket.4SP"_s);
+    QVERIFY(MsgBox::shown().isEmpty());
+}
+
+void TestSeirikenPreview::setPlgin_beforeTheDialog_fillsThePanelNowAndThePageWhenAttached()
+{
+    fillBefore();
+    SeirikenPreview early;
+    early.setPanel(m_box.get(), m_combo.get());
+    QCOMPARE(early.SetPlgin(demo(u"kario_standard.4SP"_s)), 2);
+    // The panel's parts at once; the page is not there yet.
+    QVERIFY(items(m_combo.get()).size() > 1);
+    QCOMPARE(items(&m_dlg->List1()), QStringList{u"前のプロパティ"_s});
+    // A later plug-in that cannot be taken changes nothing, for the page either.
+    QCOMPARE(early.SetPlgin(u"/nonexistent/ticket.4SP"_s), 0);
+
+    early.attach(*m_dlg);
+    PlgInfo taken{};
+    QVERIFY(KX4_GetPlgInfo(demo(u"kario_standard.4SP"_s), taken) != 0);
+    QCOMPARE(items(&m_dlg->List1()), SeirikenPreviewLogic::propertyLines(taken));
+    QVERIFY(m_dlg->txtPlginComment().toPlainText().startsWith(u"カリオ"_s));
     QCOMPARE(m_dlg->txtSeiriPlgDir().text(), u"/old/ticket.4SP"_s);
     QVERIFY(MsgBox::shown().isEmpty());
 }
