@@ -460,13 +460,11 @@ struct AppWindows::Parts
     }
 
     /// The options dialog, just built: it applies the options through the owner, and its ticket
-    /// page is the preview's; once the start is complete its captions are fitted at once.
+    /// page is the preview's.
     void dialogBuilt(frmOption& dialog)
     {
         dialog.setSetProp([this] { owner.SetProp(); });
         preview.attach(dialog);
-        if (startupCompleted)
-            dialog.fitCaptionsNow();
     }
 
     /// What the settings file reads from and writes to.

@@ -731,13 +731,14 @@ private Q_SLOTS:
             QVERIFY(f.size() > 49);
             QCOMPARE(f.at(49).toInt() & 0x7f, SIGKILL);
         }
-        // The end reaps them and takes the temporary folder with it; nothing was played after.
+        // Nothing of them is played; the end reaps them and takes the temporary folder with it.
         const qsizetype played = output->played.size();
+        QCoreApplication::processEvents();
+        QCOMPARE(output->played.size(), played);
         engine.reset();
         for (const qint64 pid : pids)
             QCOMPARE(state(pid), '?');
         QVERIFY(!QFileInfo::exists(folder));
-        QCOMPARE(output->played.size(), played);
     }
 
     void openJTalk_newTextEndsTheOldOne()
